@@ -1,0 +1,15 @@
+// The start of the program: the colour scheme, the main window, the state, the command cycle.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "screen/device.h"
+
+namespace rpn {
+
+// Runs the calculator on the device until it ends; arguments are the command-line arguments
+// after the program name. Returns the exit status, always 0.
+int run_program(Device& device, std::span<const std::string_view> arguments);
+
+} // namespace rpn

@@ -1,0 +1,101 @@
+// The emulated PC text console: 80 x 25 cells, a current window, a cursor and a current
+// attribute, on top of a Device.
+//
+// Coordinates: screen positions are 1-based columns and rows of the whole screen; window
+// positions are 1-based and relative to the current window's top-left cell. The window is
+// given in screen coordinates; the cursor is kept relative to it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "screen/device.h"
+
+namespace rpn {
+
+// The console's state as it reports it.
+struct ConsoleInfo {
+    std::uint8_t window_left;      // current window, 1-based screen coordinates
+    std::uint8_t window_top;
+    std::uint8_t window_right;
+    std::uint8_t window_bottom;
+    std::uint8_t attribute;        // current text attribute
+    std::uint8_t normal_attribute; // attribute at console start
+    std::uint8_t current_mode;     // video mode
+    std::uint8_t screen_height;
+    std::uint8_t screen_width;
+    std::uint8_t cursor_x;         // 1-based, window-relative
+    std::uint8_t cursor_y;
+};
+
+// Attribute of a fresh screen: light grey on black.
+inline constexpr std::uint8_t normal_attribute = 7;
+
+// Makes the device the console's device and resets the console: every cell a blank in the
+// normal attribute, the whole screen the window, the cursor at its first cell.
+void attach_console(Device& device);
+
+// The device attached last.
+Device& console_device();
+
+// The emulated screen, as the next key read will present it.
+const ScreenImage& console_screen();
+
+// Makes the rectangle the current window and puts the cursor on its first cell; a rectangle
+// off the screen or inverted is ignored.
+void set_window(int left, int top, int right, int bottom);
+
+// Moves the cursor to a window position; a position outside the window is ignored.
+void move_cursor(int column, int row);
+
+// The cursor's window position.
+int cursor_column();
+int cursor_row();
+
+// Sets the foreground (0-15, bit 7 blink) and keeps the background.
+void set_text_colour(int colour);
+// Sets the background from the low three bits of the colour and keeps the rest.
+void set_text_background(int colour);
+// Sets the whole attribute byte.
+void set_text_attribute(int attribute);
+
+// Fills the window with blanks in the current attribute; the cursor goes to its first cell.
+void clear_window();
+
+// Writes one byte at the cursor in the current attribute: 7 rings the bell, 8 moves one
+// column left (not past the first), 10 moves one row down, 13 moves to the first column;
+// any other byte is shown and the cursor advances, wrapping past the right edge and
+// scrolling the window up one row past the bottom.
+void put_char(std::uint8_t character);
+
+// Writes each byte of the text as put_char does.
+void put_string(std::string_view text);
+
+// Writes one byte's glyph at the cursor in the current attribute without moving the cursor,
+// so that a window's last cell can be filled without scrolling it.
+void put_char_in_place(std::uint8_t character);
+
+// The console's state.
+ConsoleInfo console_info();
+
+// Bytes of a cell buffer for a rectangle: two per cell, character then attribute.
+constexpr std::size_t cell_buffer_size(int left, int top, int right, int bottom) {
+    return static_cast<std::size_t>(right - left + 1) * static_cast<std::size_t>(bottom - top + 1) *
+           2;
+}
+
+// Copies the rectangle, in screen coordinates whatever the window, into the buffer, row by
+// row from the top. Returns false, copying nothing, when the rectangle is not on the screen
+// or the buffer is too small.
+bool copy_screen_to_buffer(int left, int top, int right, int bottom,
+                           std::span<std::uint8_t> buffer);
+
+// Copies a buffer made by copy_screen_to_buffer back to the rectangle.
+bool copy_buffer_to_screen(int left, int top, int right, int bottom,
+                           std::span<const std::uint8_t> buffer);
+
+// Presents the screen to the device and waits for one key (see Device::read_key).
+std::uint8_t read_key();
+
+} // namespace rpn

@@ -1,0 +1,1 @@
+#include "screen/cp437.h"

@@ -1,0 +1,84 @@
+// The platform under the emulated console: what a device must provide so that the calculator
+// can show its screen, read keys, shape the cursor and make sounds. Two devices implement it:
+// the terminal device (ncurses) for the real program and the scripted device for tests and
+// benchmarks. Nothing else in the program talks to a terminal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace rpn {
+
+inline constexpr int screen_columns = 80;
+inline constexpr int screen_rows = 25;
+
+// One cell of the PC text screen: a code-page-437 character and its attribute byte
+// (bits 0-3 foreground, bits 4-6 background, bit 7 blink).
+struct Cell {
+    std::uint8_t character = ' ';
+    std::uint8_t attribute = 7;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// The emulated screen as it is handed to a device: all cells, row by row from the top,
+// and the cursor in 1-based screen coordinates.
+struct ScreenImage {
+    std::array<Cell, screen_columns * screen_rows> cells{};
+    int cursor_column = 1;
+    int cursor_row = 1;
+
+    // The cell at 1-based screen column and row; both must lie on the screen.
+    Cell& at(int column, int row) { return cells[(row - 1) * screen_columns + (column - 1)]; }
+    const Cell& at(int column, int row) const {
+        return cells[(row - 1) * screen_columns + (column - 1)];
+    }
+};
+
+// Key bytes with a meaning of their own. A key without a character code arrives as
+// key_extended followed by its scan code.
+inline constexpr std::uint8_t key_extended = 0;
+inline constexpr std::uint8_t key_backspace = 8;
+inline constexpr std::uint8_t key_enter = 13;
+inline constexpr std::uint8_t key_escape = 27;
+
+// Bit of the keyboard shift state that tells Caps Lock is on.
+inline constexpr std::uint8_t caps_lock_bit = 0x40;
+// Bit of a cursor start line that hides the cursor.
+inline constexpr std::uint8_t cursor_hidden_bit = 0x20;
+
+class Device {
+  public:
+    virtual ~Device() = default;
+
+    // Shows the screen image. The console calls it right before each key read, so a device
+    // sends only what changed since the previous call.
+    virtual void present(const ScreenImage& screen) = 0;
+
+    // Waits for one key and returns its byte, without echo. A key without a character code
+    // is returned as 0, and its scan code is the result of the next call.
+    virtual std::uint8_t read_key() = 0;
+
+    // The keyboard's shift state; the calculator uses only caps_lock_bit.
+    virtual std::uint8_t shift_state() = 0;
+
+    // The video mode: 3 is 80 x 25 colour text, 7 is 80 x 25 monochrome text.
+    virtual std::uint8_t video_mode() = 0;
+
+    // Sets the cursor's start and end scan lines; a start line with cursor_hidden_bit hides
+    // the cursor, any other shape shows it.
+    virtual void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line) = 0;
+
+    // Rings the bell, for the control byte 7 written to the console.
+    virtual void ring_bell() = 0;
+
+    // Starts a tone of the given frequency, sounding until silence() is called.
+    virtual void sound(unsigned frequency_hz) = 0;
+
+    // Stops the tone started by sound().
+    virtual void silence() = 0;
+
+    // Waits the given number of milliseconds without reading keys.
+    virtual void wait_ms(unsigned milliseconds) = 0;
+};
+
+} // namespace rpn

@@ -1,0 +1,70 @@
+// A device for tests and benchmarks: keys come from a byte string, nothing is drawn, sounds
+// and cursor shapes are recorded and waits are counted, not slept.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "screen/device.h"
+
+namespace rpn {
+
+// Thrown by ScriptedDevice::read_key when every scripted key has been read, so that a
+// test regains control with the program waiting for input.
+struct ScriptExhausted : std::runtime_error {
+    ScriptExhausted() : std::runtime_error("the key script has run out") {}
+};
+
+class ScriptedDevice final : public Device {
+  public:
+    // keys: the bytes that read_key returns, in order; an extended key is a 0 byte followed
+    // by its scan code.
+    explicit ScriptedDevice(std::string keys = {}, std::uint8_t video_mode = 3)
+        : keys_(std::move(keys)), video_mode_(video_mode) {}
+
+    void present(const ScreenImage&) override { ++presents_; }
+    std::uint8_t read_key() override;
+    std::uint8_t shift_state() override { return shift_state_; }
+    std::uint8_t video_mode() override { return video_mode_; }
+    void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line) override {
+        cursor_shapes_.emplace_back(start_line, end_line);
+    }
+    void ring_bell() override { ++bells_; }
+    void sound(unsigned frequency_hz) override { tones_.push_back(frequency_hz); }
+    void silence() override { ++silences_; }
+    void wait_ms(unsigned milliseconds) override { waited_ms_ += milliseconds; }
+
+    // Appends keys to the script.
+    void add_keys(std::string_view keys) { keys_.append(keys); }
+    void set_shift_state(std::uint8_t state) { shift_state_ = state; }
+    void set_video_mode(std::uint8_t mode) { video_mode_ = mode; }
+
+    std::size_t keys_left() const { return keys_.size() - next_key_; }
+    std::size_t keys_read() const { return next_key_; }
+    std::size_t presents() const { return presents_; }
+    // Every beep ends its tones with one silence, so the silences count the beeps.
+    std::size_t beeps() const { return silences_; }
+    const std::vector<unsigned>& tones() const { return tones_; }
+    std::size_t bells() const { return bells_; }
+    unsigned waited_ms() const { return waited_ms_; }
+    const std::vector<std::pair<std::uint8_t, std::uint8_t>>& cursor_shapes() const {
+        return cursor_shapes_;
+    }
+
+  private:
+    std::string keys_;
+    std::size_t next_key_ = 0;
+    std::uint8_t shift_state_ = 0;
+    std::uint8_t video_mode_;
+    std::size_t presents_ = 0;
+    std::vector<unsigned> tones_;
+    std::size_t silences_ = 0;
+    std::size_t bells_ = 0;
+    unsigned waited_ms_ = 0;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> cursor_shapes_;
+};
+
+} // namespace rpn

@@ -1,0 +1,1 @@
+// The terminal device: shows the emulated screen with ncurses and reads keys.

@@ -1,0 +1,71 @@
+// The framed main window, the colour schemes, the cursor shape, the video mode and the beep.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "screen/console.h"
+
+namespace rpn {
+
+// Colours (PC palette numbers) and rectangle (1-based screen coordinates) of a framed window.
+struct WindowSpec {
+    std::int16_t frame_fg; // double frame, panel separators and panel titles
+    std::int16_t frame_bg; // the whole window rectangle, frame and separators
+    std::int16_t title_fg;
+    std::int16_t title_bg;
+    std::int16_t text_fg; // text inside the frame
+    std::int16_t text_bg;
+    std::int16_t left;
+    std::int16_t top;
+    std::int16_t right;
+    std::int16_t bottom;
+};
+
+inline constexpr WindowSpec colour_window_spec{14, 1, 15, 4, 7, 1, 2, 2, 78, 23};
+
+// The program's one window spec; starts with the colour scheme.
+extern WindowSpec main_window_spec;
+
+// Scan lines of the visible cursor: 6 and 7, or 11 and 12 in monochrome video mode 7.
+extern std::uint8_t cursor_start_line;
+extern std::uint8_t cursor_end_line;
+
+// The cells under a window, saved when it opens; two bytes per cell.
+using SavedCells = std::unique_ptr<std::uint8_t[]>;
+
+struct ScreenSave {
+    SavedCells saved_cells;    // owned from open_framed_window until close_framed_window
+    ConsoleInfo saved_console; // the console as it was before anything was drawn
+};
+
+// The program's one screen save, filled at start and used at exit.
+extern ScreenSave screen_save;
+
+// Draws a box of double lines, width columns by height rows, whose top-left corner is the
+// cursor; the interior is not touched.
+void draw_double_frame(int width, int height);
+// The same with single lines.
+void draw_single_frame(int width, int height);
+
+// Saves the screen under the spec's rectangle into saved_console and the returned buffer,
+// draws the framed, titled window and leaves its inside as the current window. Returns no
+// buffer, changing nothing, when the buffer cannot be allocated.
+SavedCells open_framed_window(std::string_view title, WindowSpec spec, ConsoleInfo* saved_console);
+
+// Puts the saved cells back, frees them, and restores the console's window, attribute and
+// cursor position.
+void close_framed_window(WindowSpec spec, SavedCells saved_cells, ConsoleInfo saved_console);
+
+void hide_cursor();
+void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line);
+std::uint8_t get_video_mode();
+
+// Switches main_window_spec to the monochrome colours and, in video mode 7, the cursor lines.
+void use_monochrome_scheme();
+
+// The two-tone signal: 1850 Hz for 20 ms, then 2350 Hz for 15 ms.
+void beep();
+
+} // namespace rpn
