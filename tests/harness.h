@@ -1,0 +1,43 @@
+// Scripted end-to-end runs: the whole program, from its start, on the scripted device.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/calc_state.h"
+#include "screen/scripted_device.h"
+
+namespace rpn::testing {
+
+struct RunOptions {
+    // Stored as the state file before the run, so that the run starts from it; without it the
+    // run starts with no state file.
+    std::optional<CalcState> initial_state;
+    // Command-line arguments after the program name.
+    std::vector<std::string> arguments;
+    std::uint8_t video_mode = 3;
+    std::uint8_t shift_state = 0;
+};
+
+// Runs the program with the keys, from a fresh start, until it ends or the script runs out
+// (the program then waits for a key). Afterwards calc, the console's screen and the device
+// show where it stopped.
+class ScriptedRun {
+  public:
+    explicit ScriptedRun(std::string keys, RunOptions options = {});
+    ScriptedRun(const ScriptedRun&) = delete;
+    ScriptedRun& operator=(const ScriptedRun&) = delete;
+    ~ScriptedRun();
+
+    ScriptedDevice device;
+    // True when the program ended through its exit routine.
+    bool ended = false;
+    // The state file of this run (written by the exit routine when the program ended).
+    std::string state_path;
+};
+
+// A state with the stack X, Y, Z, T and everything else initial.
+CalcState state_with_stack(double x, double y = 0, double z = 0, double t = 0);
+
+} // namespace rpn::testing
