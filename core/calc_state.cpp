@@ -15,7 +15,9 @@ void drop_stack() {
     calc.stack[stack_z] = calc.stack[stack_t];
 }
 
-void take_snapshot() { calc.saved_stack = calc.stack; }
+void take_snapshot() {
+    calc.saved_stack = calc.stack;
+}
 
 void restore_snapshot() {
     calc.last_x = calc.saved_last_x;

@@ -2,11 +2,11 @@
 // The command cycle performs them through its own table of handlers, indexed by the same codes.
 #pragma once
 
+#include "screen/device.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
-
-#include "screen/device.h"
 
 namespace rpn {
 

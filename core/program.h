@@ -1,10 +1,10 @@
 // The start of the program: the colour scheme, the main window, the state, the command cycle.
 #pragma once
 
+#include "screen/device.h"
+
 #include <span>
 #include <string_view>
-
-#include "screen/device.h"
 
 namespace rpn {
 

@@ -28,8 +28,12 @@ constexpr std::uint8_t backspace_byte = 8;
 constexpr std::uint8_t line_feed_byte = 10;
 constexpr std::uint8_t carriage_return_byte = 13;
 
-int window_width() { return console.window_right - console.window_left + 1; }
-int window_height() { return console.window_bottom - console.window_top + 1; }
+int window_width() {
+    return console.window_right - console.window_left + 1;
+}
+int window_height() {
+    return console.window_bottom - console.window_top + 1;
+}
 
 bool rectangle_on_screen(int left, int top, int right, int bottom) {
     return left >= 1 && top >= 1 && right <= screen_columns && bottom <= screen_rows &&
@@ -61,7 +65,9 @@ void line_feed() {
     }
 }
 
-void carriage_return() { console.cursor_x = 1; }
+void carriage_return() {
+    console.cursor_x = 1;
+}
 
 void step_back() {
     if (console.cursor_x > 1) {
@@ -69,7 +75,9 @@ void step_back() {
     }
 }
 
-void ring_bell() { console.device->ring_bell(); }
+void ring_bell() {
+    console.device->ring_bell();
+}
 
 // Shows the byte under the cursor and advances, wrapping and scrolling at the window's edges.
 void show_glyph(std::uint8_t character) {
@@ -120,18 +128,25 @@ void move_cursor(int column, int row) {
     console.cursor_y = row;
 }
 
-int cursor_column() { return console.cursor_x; }
-int cursor_row() { return console.cursor_y; }
+int cursor_column() {
+    return console.cursor_x;
+}
+int cursor_row() {
+    return console.cursor_y;
+}
 
 void set_text_colour(int colour) {
     console.attribute = static_cast<std::uint8_t>((console.attribute & 0x70) | (colour & 0x8F));
 }
 
 void set_text_background(int colour) {
-    console.attribute = static_cast<std::uint8_t>((console.attribute & 0x8F) | ((colour & 0x07) << 4));
+    console.attribute =
+        static_cast<std::uint8_t>((console.attribute & 0x8F) | ((colour & 0x07) << 4));
 }
 
-void set_text_attribute(int attribute) { console.attribute = static_cast<std::uint8_t>(attribute); }
+void set_text_attribute(int attribute) {
+    console.attribute = static_cast<std::uint8_t>(attribute);
+}
 
 void clear_window() {
     for (int row = console.window_top; row <= console.window_bottom; ++row) {

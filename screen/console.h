@@ -6,17 +6,17 @@
 // given in screen coordinates; the cursor is kept relative to it.
 #pragma once
 
+#include "screen/device.h"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
-
-#include "screen/device.h"
 
 namespace rpn {
 
 // The console's state as it reports it.
 struct ConsoleInfo {
-    std::uint8_t window_left;      // current window, 1-based screen coordinates
+    std::uint8_t window_left; // current window, 1-based screen coordinates
     std::uint8_t window_top;
     std::uint8_t window_right;
     std::uint8_t window_bottom;
@@ -25,7 +25,7 @@ struct ConsoleInfo {
     std::uint8_t current_mode;     // video mode
     std::uint8_t screen_height;
     std::uint8_t screen_width;
-    std::uint8_t cursor_x;         // 1-based, window-relative
+    std::uint8_t cursor_x; // 1-based, window-relative
     std::uint8_t cursor_y;
 };
 

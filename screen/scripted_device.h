@@ -2,13 +2,13 @@
 // and cursor shapes are recorded and waits are counted, not slept.
 #pragma once
 
+#include "screen/device.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "screen/device.h"
 
 namespace rpn {
 

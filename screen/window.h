@@ -28,7 +28,10 @@ inline constexpr WindowSpec colour_window_spec{14, 1, 15, 4, 7, 1, 2, 2, 78, 23}
 // The program's one window spec; starts with the colour scheme.
 extern WindowSpec main_window_spec;
 
-// Scan lines of the visible cursor: 6 and 7, or 11 and 12 in monochrome video mode 7.
+// Scan lines of the visible cursor: 6 and 7 (the bottom of an eight-line cell), or 11 and 12
+// in monochrome video mode 7.
+inline constexpr std::uint8_t default_cursor_start_line = 6;
+inline constexpr std::uint8_t default_cursor_end_line = 7;
 extern std::uint8_t cursor_start_line;
 extern std::uint8_t cursor_end_line;
 

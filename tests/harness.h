@@ -1,21 +1,21 @@
 // Scripted end-to-end runs: the whole program, from its start, on the scripted device.
 #pragma once
 
+#include "core/calc_state.h"
+#include "screen/scripted_device.h"
+
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "core/calc_state.h"
-#include "screen/scripted_device.h"
 
 namespace rpn::testing {
 
 struct RunOptions {
     // Stored as the state file before the run, so that the run starts from it; without it the
     // run starts with no state file.
-    std::optional<CalcState> initial_state;
+    std::optional<CalcState> initial_state{};
     // Command-line arguments after the program name.
-    std::vector<std::string> arguments;
+    std::vector<std::string> arguments{};
     std::uint8_t video_mode = 3;
     std::uint8_t shift_state = 0;
 };

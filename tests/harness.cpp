@@ -1,0 +1,60 @@
+#include "harness.h"
+
+#include "core/program.h"
+#include "persist/state_file.h"
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string_view>
+#include <unistd.h>
+
+namespace rpn::testing {
+
+namespace {
+
+std::string fresh_state_path() {
+    static std::atomic<int> runs = 0;
+    return ::testing::TempDir() + "rpncalc-" + std::to_string(getpid()) + "-" +
+           std::to_string(runs++) + ".state";
+}
+
+void write_state_file(const std::string& path, const CalcState& state) {
+    calc = state;
+    const StateImage image = encode_state();
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(image.data()), image.size());
+}
+
+} // namespace
+
+ScriptedRun::ScriptedRun(std::string keys, RunOptions options)
+    : device(std::move(keys), options.video_mode), state_path(fresh_state_path()) {
+    device.set_shift_state(options.shift_state);
+    std::remove(state_path.c_str());
+    if (options.initial_state) {
+        write_state_file(state_path, *options.initial_state);
+    }
+    state_file_path = state_path;
+    const std::vector<std::string_view> arguments(options.arguments.begin(),
+                                                  options.arguments.end());
+    try {
+        run_program(device, arguments);
+        ended = true;
+    } catch (const ScriptExhausted&) {
+        ended = false;
+    }
+}
+
+ScriptedRun::~ScriptedRun() {
+    std::remove(state_path.c_str());
+}
+
+CalcState state_with_stack(double x, double y, double z, double t) {
+    CalcState state;
+    state.stack = {x, y, z, t};
+    return state;
+}
+
+} // namespace rpn::testing
