@@ -1,0 +1,87 @@
+#include "screen/number_format.h"
+
+#include "core/calc_state.h"
+#include "screen/console.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+namespace rpn {
+
+namespace {
+
+// Magnitudes strictly between these two are shown in the fixed form in FIX mode.
+constexpr double fixed_form_upper_limit = 1e10;
+constexpr double fixed_form_lower_limit = 1e-10;
+
+// A fixed text longer than this loses decimals, once.
+constexpr int fixed_text_length_limit = 11;
+
+// A damaged state file can bring any digit count; these bounds keep every text within the
+// buffer. A negative precision takes the default of formatted output.
+constexpr int max_precision = 40;
+constexpr int negative_precision_default = 6;
+
+int bounded_precision(int precision) {
+    if (precision < 0) {
+        return negative_precision_default;
+    }
+    return std::min(precision, max_precision);
+}
+
+// Zero and NaN always take the fixed form; in SCI mode nothing else does.
+bool takes_fixed_form(double value) {
+    if (value == 0.0 || std::isnan(value)) {
+        return true;
+    }
+    const double magnitude = std::fabs(value);
+    return calc.sci_mode == 0 && magnitude > fixed_form_lower_limit &&
+           magnitude < fixed_form_upper_limit;
+}
+
+// Returns the length of the text. Only for values of the fixed form, whose texts fit.
+int convert_fixed(std::span<char, number_text_size> buffer, double value, int precision) {
+    return std::snprintf(buffer.data(), buffer.size(), "%.*f", bounded_precision(precision), value);
+}
+
+void convert_exponent(std::span<char, number_text_size> buffer, double value, int precision) {
+    std::snprintf(buffer.data(), buffer.size(), "%.*e", bounded_precision(precision), value);
+}
+
+// "+INF", "-INF", "+NAN" or "-NAN" by the sign bit, whatever the form and the digits.
+std::string_view non_finite_text(double value) {
+    if (std::isinf(value)) {
+        return std::signbit(value) ? "-INF" : "+INF";
+    }
+    return std::signbit(value) ? "-NAN" : "+NAN";
+}
+
+} // namespace
+
+char* format_number(std::span<char, number_text_size> buffer, double value, std::int16_t digits) {
+    if (!std::isfinite(value)) {
+        const std::string_view text = non_finite_text(value);
+        *std::copy(text.begin(), text.end(), buffer.begin()) = '\0';
+        return buffer.data();
+    }
+    if (!takes_fixed_form(value)) {
+        convert_exponent(buffer, value, digits + 1);
+        return buffer.data();
+    }
+    const int length = convert_fixed(buffer, value, digits);
+    if (length > fixed_text_length_limit) {
+        // One second conversion only: rounding may still add an integer digit.
+        convert_fixed(buffer, value, digits + fixed_text_length_limit - length);
+    }
+    return buffer.data();
+}
+
+void print_number(double value, std::int16_t digits) {
+    std::array<char, number_text_size> text;
+    put_string(format_number(text, value, digits));
+}
+
+} // namespace rpn
