@@ -1,0 +1,245 @@
+// The panels inside the main window. Three windows are cut from the rectangle (l, t, r, b) of
+// main_window_spec: the outer window is the rectangle itself, with the frame on its columns
+// 2 and r - l and its rows 1 and b - t + 1; the inner window (l + 2, t + 1, r - 2, b - 1) is
+// the inside of the frame; the stack area (l + 2, t + 1, r - 45, b - 10) is the left part of
+// the inner window above the registers. Positions below are columns and rows of the window
+// that is current when they are used.
+#include "screen/panels.h"
+
+#include "core/calc_state.h"
+#include "core/commands.h"
+#include "screen/console.h"
+#include "screen/number_format.h"
+#include "screen/window.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace rpn {
+
+namespace {
+
+// Every value on the panels has 9 decimals; only the entry line shows display_digits.
+constexpr std::int16_t panel_digits = 9;
+// Each value field is blanked over this width before its number is written.
+constexpr std::string_view value_field_blank = "                 ";
+static_assert(value_field_blank.size() == 17);
+
+// The stack panel is grey on black in both schemes.
+constexpr int stack_panel_fg = 7;
+constexpr int stack_panel_bg = 0;
+constexpr int exit_label_fg = 15;
+
+// Separator pieces, code page 437.
+constexpr std::uint8_t tee_down = 0xD1;   // ╤ where a single line leaves a double one
+constexpr std::uint8_t tee_up = 0xCF;     // ╧ where a single line meets a double one
+constexpr std::uint8_t vertical = 0xB3;   // │
+constexpr std::uint8_t tee_right = 0xCC;  // ╠ on the frame's left side
+constexpr std::uint8_t horizontal = 0xCD; // ═
+constexpr std::uint8_t tee_left = 0xB9;   // ╣ on the frame's right side
+
+// Outer window: the top line of the frame and the line that divides off the registers.
+constexpr int frame_top_row = 1;
+constexpr int register_line_row = 16;
+constexpr int function_separator_column = 33;
+
+// Inner window: the stack box and the X box with their labels.
+struct Label {
+    int column;
+    int row;
+    std::string_view text;
+};
+constexpr std::array<Label, 5> stack_labels{{
+    {5, 2, "T:"},
+    {5, 4, "Z:"},
+    {5, 6, "Y:"},
+    {5, 8, "X:"},
+    {5, 10, "LASTx:"},
+}};
+
+// Inner window: the value fields of the stack panel.
+struct ValueField {
+    int column;
+    int row;
+};
+constexpr ValueField t_field{9, 2};
+constexpr ValueField z_field{9, 4};
+constexpr ValueField y_field{9, 6};
+constexpr ValueField last_x_field{12, 10};
+
+// Inner window: the command list, three columns of labels; row 7 stays empty.
+constexpr std::array<int, 3> command_list_columns{33, 48, 63};
+
+constexpr std::string_view label_of(CommandCode code) {
+    return commands[code].label;
+}
+
+struct CommandListRow {
+    int row;
+    std::array<std::string_view, 3> labels;
+};
+constexpr std::array<CommandListRow, 12> command_list{{
+    {1, {label_of(SINE), label_of(SQUARE), label_of(CHS)}},
+    {2, {label_of(COSINE), label_of(SQUARE_ROOT), label_of(LOG)}},
+    {3, {label_of(TANGENT), label_of(RECIPROCAL), label_of(LN)}},
+    {4, {label_of(ARC_SINE), label_of(POWER), label_of(TEN_TO_X)}},
+    {5, {label_of(ARC_COSINE), label_of(SWAP_XY), label_of(E_TO_X)}},
+    {6, {label_of(ARC_TANGENT), label_of(LAST_X), label_of(FACTORIAL)}},
+    {8, {label_of(TO_HOURS), label_of(TO_POLAR), label_of(FIX)}},
+    {9, {label_of(TO_HMS), label_of(TO_RECT), exponent_key_label}},
+    {10, {label_of(STO), label_of(RCL), label_of(SCI)}},
+    {11, {label_of(ROLL_DOWN), label_of(ROLL_UP), label_of(CLX)}},
+    {12, {label_of(CLREGS), label_of(RAD_TO_DEG), label_of(DEG_TO_RAD)}},
+    {13, {label_of(HMS_PLUS), label_of(HMS_MINUS), label_of(PI)}},
+}};
+constexpr ValueField exit_label_position{45, 14};
+
+// Inner window: the registers, R0 to R4 in the left half and R5 to R9 in the right, each a
+// label "Rn:" and its value field four columns further on.
+constexpr int registers_per_half = register_count / 2;
+constexpr int first_register_row = 16;
+constexpr std::array<int, 2> register_label_columns{12, 48};
+constexpr int register_value_offset = 4;
+
+int register_row(int index) {
+    return first_register_row + index % registers_per_half;
+}
+int register_label_column(int index) {
+    return register_label_columns[index / registers_per_half];
+}
+
+void put_char_at(int column, int row, std::uint8_t character) {
+    move_cursor(column, row);
+    put_char(character);
+}
+
+void put_string_at(int column, int row, std::string_view text) {
+    move_cursor(column, row);
+    put_string(text);
+}
+
+// A single line down from a double line at top_row to one at bottom_row.
+void draw_separator(int column, int top_row, int bottom_row) {
+    put_char_at(column, top_row, tee_down);
+    for (int row = top_row + 1; row < bottom_row; ++row) {
+        put_char_at(column, row, vertical);
+    }
+    put_char_at(column, bottom_row, tee_up);
+}
+
+// Blanks the field first: the new text may be shorter than the one it replaces.
+void show_value(ValueField field, double value) {
+    put_string_at(field.column, field.row, value_field_blank);
+    move_cursor(field.column, field.row);
+    print_number(value, panel_digits);
+}
+
+void set_outer_window(const WindowSpec& spec) {
+    set_window(spec.left, spec.top, spec.right, spec.bottom);
+}
+
+void set_inner_window(const WindowSpec& spec) {
+    set_window(spec.left + 2, spec.top + 1, spec.right - 2, spec.bottom - 1);
+}
+
+void set_stack_area(const WindowSpec& spec) {
+    set_window(spec.left + 2, spec.top + 1, spec.right - 45, spec.bottom - 10);
+}
+
+void draw_separators(const WindowSpec& spec) {
+    const int frame_right_column = spec.right - spec.left;
+    const int frame_bottom_row = spec.bottom - spec.top + 1;
+
+    move_cursor(2, register_line_row);
+    put_char(tee_right);
+    for (int column = 3; column < frame_right_column; ++column) {
+        put_char(horizontal);
+    }
+    put_char(tee_left);
+    put_string_at(4, register_line_row, " REGISTERS ");
+
+    draw_separator((spec.right - spec.left) / 2, register_line_row, frame_bottom_row);
+    draw_separator(function_separator_column, frame_top_row, register_line_row);
+}
+
+void draw_stack_boxes() {
+    move_cursor(2, 1);
+    draw_single_frame(28, 11);
+    for (const Label& label : stack_labels) {
+        put_string_at(label.column, label.row, label.text);
+    }
+    move_cursor(8, 7);
+    draw_single_frame(20, 3);
+}
+
+void draw_command_list() {
+    for (const CommandListRow& line : command_list) {
+        for (std::size_t column = 0; column < command_list_columns.size(); ++column) {
+            put_string_at(command_list_columns[column], line.row, line.labels[column]);
+        }
+    }
+}
+
+void draw_register_labels() {
+    for (int index = 0; index < register_count; ++index) {
+        const std::array<char, 3> label{'R', static_cast<char>('0' + index), ':'};
+        put_string_at(register_label_column(index), register_row(index),
+                      std::string_view(label.data(), label.size()));
+    }
+}
+
+} // namespace
+
+void draw_help_panel() {
+    const WindowSpec& spec = main_window_spec;
+    set_outer_window(spec);
+    set_text_colour(spec.frame_fg);
+    set_text_background(spec.frame_bg);
+    put_string_at(50, frame_top_row, " FUNCTIONS ");
+    draw_separators(spec);
+
+    set_stack_area(spec);
+    set_text_background(stack_panel_bg);
+    clear_window();
+
+    set_text_colour(spec.text_fg);
+    set_inner_window(spec);
+    draw_stack_boxes();
+
+    set_text_colour(spec.text_fg);
+    set_text_background(spec.text_bg);
+    draw_command_list();
+    draw_register_labels();
+
+    set_text_colour(exit_label_fg);
+    put_string_at(exit_label_position.column, exit_label_position.row, label_of(EXIT));
+}
+
+void show_stack_panel() {
+    hide_cursor();
+    set_text_colour(stack_panel_fg);
+    set_text_background(stack_panel_bg);
+    show_value(t_field, calc.stack[stack_t]);
+    show_value(z_field, calc.stack[stack_z]);
+    show_value(y_field, calc.stack[stack_y]);
+    show_value(last_x_field, calc.last_x);
+    set_cursor_shape(cursor_start_line, cursor_end_line);
+    // command_code still holds the previous cycle's command here.
+    if (calc.command_code == STO || calc.command_code == RCL) {
+        show_register_panel();
+    }
+}
+
+void show_register_panel() {
+    hide_cursor();
+    set_text_colour(main_window_spec.text_fg);
+    set_text_background(main_window_spec.text_bg);
+    for (int index = 0; index < register_count; ++index) {
+        show_value({register_label_column(index) + register_value_offset, register_row(index)},
+                   calc.registers[index]);
+    }
+    set_cursor_shape(cursor_start_line, cursor_end_line);
+}
+
+} // namespace rpn
