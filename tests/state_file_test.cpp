@@ -1,0 +1,445 @@
+#include "core/calc_state.h"
+#include "persist/state_file.h"
+#include "persist/state_file_internal.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace rpn {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+std::uint64_t bits(double value) {
+    return std::bit_cast<std::uint64_t>(value);
+}
+double from_bits(std::uint64_t pattern) {
+    return std::bit_cast<double>(pattern);
+}
+
+// Compares every field, doubles by their bit pattern, so that NaN payloads and the sign of
+// zero count.
+void expect_same_state(const CalcState& actual, const CalcState& expected) {
+    for (std::size_t index = 0; index < stack_depth; ++index) {
+        SCOPED_TRACE("stack index " + std::to_string(index));
+        EXPECT_EQ(bits(actual.stack[index]), bits(expected.stack[index]));
+        EXPECT_EQ(bits(actual.saved_stack[index]), bits(expected.saved_stack[index]));
+    }
+    for (std::size_t index = 0; index < register_count; ++index) {
+        SCOPED_TRACE("register " + std::to_string(index));
+        EXPECT_EQ(bits(actual.registers[index]), bits(expected.registers[index]));
+    }
+    EXPECT_EQ(bits(actual.last_x), bits(expected.last_x));
+    EXPECT_EQ(bits(actual.saved_last_x), bits(expected.saved_last_x));
+    EXPECT_EQ(actual.command_code, expected.command_code);
+    EXPECT_EQ(actual.error_shown, expected.error_shown);
+    EXPECT_EQ(actual.digit_lift, expected.digit_lift);
+    EXPECT_EQ(actual.recall_lift, expected.recall_lift);
+    EXPECT_EQ(actual.sci_mode, expected.sci_mode);
+    EXPECT_EQ(actual.display_digits, expected.display_digits);
+}
+
+Bytes read_bytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void write_bytes(const fs::path& path, const Bytes& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes bytes_of(const StateImage& image) {
+    return Bytes(image.begin(), image.end());
+}
+
+std::set<std::string> entries_of(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+unsigned permissions_of(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+// Each test gets its own empty folder, a fresh calc and no state file path.
+class StateFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        calc = CalcState{};
+        state_file_path.clear();
+        folder = fs::path(::testing::TempDir()) /
+                 ("rpncalc_state_" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "_" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        state_path = folder / "calc.$$$";
+    }
+    void TearDown() override {
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder);
+        state_file_path.clear();
+        calc = CalcState{};
+    }
+
+    fs::path folder;
+    fs::path state_path;
+};
+
+// X 0.1, Y -2, Z 0.5, T 100, R0 to R9 1 to 10, EXIT with both lift flags set, SCI, LASTx pi,
+// and a digit count of -2, as only a damaged file holds it: the load takes it as it is.
+constexpr StateImage hand_written_image = {
+    0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F, // 0: X = 0.1
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, // 8: Y = -2
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F, // 16: Z = 0.5
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x59, 0x40, // 24: T = 100
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F, // 32: R0 = 1
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, // 40: R1 = 2
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08, 0x40, // 48: R2 = 3
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x40, // 56: R3 = 4
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x14, 0x40, // 64: R4 = 5
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x18, 0x40, // 72: R5 = 6
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1C, 0x40, // 80: R6 = 7
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x20, 0x40, // 88: R7 = 8
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x22, 0x40, // 96: R8 = 9
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x24, 0x40, // 104: R9 = 10
+    0x24, 0x00,                                     // 112: command_code = 36
+    0x00, 0x00,                                     // 114: error_shown = 0
+    0x01, 0x00,                                     // 116: digit_lift = 1
+    0x01, 0x00,                                     // 118: recall_lift = 1
+    0x01, 0x00,                                     // 120: sci_mode = 1
+    0x18, 0x2D, 0x44, 0x54, 0xFB, 0x21, 0x09, 0x40, // 122: LASTx = pi
+    0xFE, 0xFF,                                     // 130: display_digits = -2
+};
+
+CalcState hand_written_state() {
+    CalcState state;
+    state.stack = {0.1, -2.0, 0.5, 100.0};
+    state.registers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    state.command_code = 36;
+    state.error_shown = 0;
+    state.digit_lift = 1;
+    state.recall_lift = 1;
+    state.sci_mode = 1;
+    state.last_x = 3.141592653589793;
+    state.display_digits = -2;
+    return state;
+}
+
+TEST_F(StateFileTest, DecodesHandWrittenImageFieldByField) {
+    decode_state(hand_written_image);
+    expect_same_state(calc, hand_written_state());
+}
+
+TEST_F(StateFileTest, EncodesStateAsHandWrittenImage) {
+    calc = hand_written_state();
+    // The snapshot is not stored.
+    calc.saved_last_x = 5;
+    calc.saved_stack = {6, 7, 8, 9};
+    EXPECT_EQ(bytes_of(encode_state()), bytes_of(hand_written_image));
+}
+
+TEST_F(StateFileTest, SaveOverOldFileThenLoadRestoresEveryFieldBitForBit) {
+    write_bytes(state_path, Bytes(state_file_size, 0xAA));
+    CalcState written;
+    written.stack = {from_bits(0x7FF0000000000001), // signalling NaN with payload 1
+                     -std::numeric_limits<double>::infinity(), -0.0,
+                     std::numeric_limits<double>::infinity()};
+    written.registers = {from_bits(0xFFF8DEADBEEF0042), // negative quiet NaN with a payload
+                         std::numeric_limits<double>::denorm_min(),
+                         -std::numeric_limits<double>::max(),
+                         1e-300,
+                         0.1,
+                         -123.456,
+                         0.0,
+                         6.02214076e23,
+                         -1.0,
+                         2.0 / 3.0};
+    written.last_x = from_bits(0x7FFFFFFFFFFFFFFF);
+    written.command_code = std::numeric_limits<std::int16_t>::min();
+    written.error_shown = 1;
+    written.digit_lift = std::numeric_limits<std::int16_t>::max();
+    written.recall_lift = 0;
+    written.sci_mode = -1;
+    written.display_digits = 0x1234;
+    written.saved_last_x = 11;
+    written.saved_stack = {12, 13, 14, 15};
+    calc = written;
+    state_file_path = state_path;
+
+    ASSERT_TRUE(save_state_file());
+    calc = CalcState{};
+    EXPECT_EQ(load_state_file(), 1);
+
+    CalcState expected = written;
+    // The snapshot is not stored: it keeps what calc held before the load.
+    expected.saved_last_x = 0;
+    expected.saved_stack = {};
+    expect_same_state(calc, expected);
+    EXPECT_EQ(entries_of(folder), std::set<std::string>{"calc.$$$"});
+}
+
+// The state in the file of the short-file cases, and the state calc holds before the load.
+CalcState file_state() {
+    CalcState state;
+    state.stack = {0.25, 0.5, 0.1, 8.0};
+    state.registers = {100, 101, 102, 103, 104, 105, 106, 107, 108, 109};
+    state.command_code = 36;
+    state.error_shown = 0;
+    state.digit_lift = 1;
+    state.recall_lift = 1;
+    state.sci_mode = 1;
+    state.last_x = 42.0;
+    state.display_digits = 5;
+    return state;
+}
+
+CalcState state_before_load() {
+    CalcState state;
+    state.stack = {-1.0, -2.0, 1.0, -4.0};
+    state.registers = {-1, -2, -3, -4, -5, -6, -7, -8, -9, -10};
+    state.command_code = 12;
+    state.error_shown = 1;
+    state.digit_lift = 0;
+    state.recall_lift = 0;
+    state.sci_mode = 0;
+    state.last_x = -7.0;
+    state.display_digits = -1; // both bytes set, so that a cut keeps a visible high byte
+    state.saved_last_x = 3.0;
+    state.saved_stack = {5, 6, 7, 8};
+    return state;
+}
+
+// The stored fields of `stored` with the snapshot of `before`, which no load changes.
+CalcState stored_fields_over(const CalcState& stored, const CalcState& before) {
+    CalcState state = stored;
+    state.saved_last_x = before.saved_last_x;
+    state.saved_stack = before.saved_stack;
+    return state;
+}
+
+TEST_F(StateFileTest, FileOfAnyLengthIsReadFromItsStart) {
+    const CalcState before = state_before_load();
+    calc = file_state();
+    const Bytes file_image = bytes_of(encode_state());
+    const auto first_bytes = [&](std::size_t count) {
+        return Bytes(file_image.begin(), file_image.begin() + static_cast<std::ptrdiff_t>(count));
+    };
+    Bytes longer_file = file_image;
+    longer_file.resize(200, 0xFF);
+
+    CalcState cut_in_z = before;
+    cut_in_z.stack[stack_x] = file_state().stack[stack_x];
+    cut_in_z.stack[stack_y] = file_state().stack[stack_y];
+    // The file's first four bytes of Z (0.1, 0x3FB999999999999A) over the last four of 1.0.
+    cut_in_z.stack[stack_z] = from_bits(0x3FF000009999999A);
+
+    CalcState stack_only = before;
+    stack_only.stack = file_state().stack;
+
+    CalcState cut_in_digits = stored_fields_over(file_state(), before);
+    // The low byte 5 from the file, the high byte 0xFF from before.
+    cut_in_digits.display_digits = static_cast<std::int16_t>(0xFF05);
+
+    CalcState zeros;
+    zeros.recall_lift = 0;
+    zeros.display_digits = 0;
+
+    const struct {
+        const char* name;
+        Bytes file;
+        CalcState expected;
+    } cases[] = {
+        {"empty file changes nothing", {}, before},
+        {"20 bytes: X and Y, half of Z", first_bytes(20), cut_in_z},
+        {"32 bytes: the stack only", first_bytes(32), stack_only},
+        {"131 bytes: the digit count cut", first_bytes(131), cut_in_digits},
+        {"132 bytes: everything", file_image, stored_fields_over(file_state(), before)},
+        {"200 bytes: the rest is not read", longer_file, stored_fields_over(file_state(), before)},
+        {"132 zero bytes", Bytes(state_file_size, 0), stored_fields_over(zeros, before)},
+    };
+    state_file_path = state_path;
+    for (const auto& test_case : cases) {
+        SCOPED_TRACE(test_case.name);
+        write_bytes(state_path, test_case.file);
+        calc = before;
+        EXPECT_EQ(load_state_file(), 1);
+        expect_same_state(calc, test_case.expected);
+    }
+}
+
+TEST_F(StateFileTest, LoadThatCannotOpenOrReadChangesNothing) {
+    const struct {
+        const char* name;
+        fs::path path;
+    } cases[] = {
+        {"no path", {}},
+        {"no file", state_path},
+        {"a folder", folder},
+    };
+    for (const auto& test_case : cases) {
+        SCOPED_TRACE(test_case.name);
+        state_file_path = test_case.path;
+        calc = state_before_load();
+        EXPECT_EQ(load_state_file(), 0);
+        expect_same_state(calc, state_before_load());
+    }
+}
+
+TEST_F(StateFileTest, SaveMakesMissingFoldersAndTheFileForTheOwnerOnly) {
+    const mode_t previous_umask = ::umask(022);
+    const fs::path missing_parent = folder / "state";
+    state_file_path = missing_parent / "rpncalc" / "calc.$$$";
+    calc = hand_written_state();
+
+    const bool saved = save_state_file();
+    ::umask(previous_umask);
+
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(permissions_of(missing_parent), 0700u);
+    EXPECT_EQ(permissions_of(missing_parent / "rpncalc"), 0700u);
+    EXPECT_EQ(permissions_of(state_file_path), 0600u);
+    EXPECT_EQ(read_bytes(state_file_path), bytes_of(hand_written_image));
+}
+
+// What the interrupted save had written when it came to the rename.
+std::string interrupted_temporary_name;
+Bytes interrupted_temporary_bytes;
+
+int rename_interrupted(const char* from, const char*) {
+    interrupted_temporary_name = from;
+    interrupted_temporary_bytes = read_bytes(from);
+    errno = EIO;
+    return -1;
+}
+
+TEST_F(StateFileTest, SaveInterruptedBeforeRenameLeavesOldFileAndNoTemporary) {
+    const Bytes old_file(state_file_size, 0xAA);
+    write_bytes(state_path, old_file);
+    interrupted_temporary_name.clear();
+    interrupted_temporary_bytes.clear();
+
+    EXPECT_FALSE(save_state_image(state_path, hand_written_image, rename_interrupted));
+
+    // The new file was complete, beside the old one, when the save was cut short.
+    EXPECT_EQ(fs::path(interrupted_temporary_name).parent_path(), folder);
+    EXPECT_EQ(interrupted_temporary_bytes, bytes_of(hand_written_image));
+    EXPECT_EQ(read_bytes(state_path), old_file);
+    EXPECT_EQ(entries_of(folder), std::set<std::string>{"calc.$$$"});
+}
+
+TEST_F(StateFileTest, SaveIntoReadOnlyFolderLeavesOldFile) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, whom folder permissions do not stop";
+    }
+    const Bytes old_file(state_file_size, 0xAA);
+    write_bytes(state_path, old_file);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    state_file_path = state_path;
+    calc = hand_written_state();
+
+    EXPECT_FALSE(save_state_file());
+
+    EXPECT_EQ(read_bytes(state_path), old_file);
+    EXPECT_EQ(entries_of(folder), std::set<std::string>{"calc.$$$"});
+}
+
+TEST_F(StateFileTest, SaveThatCannotBeDoneLeavesWhatIsThere) {
+    const fs::path blocking_file = folder / "state";
+    write_bytes(blocking_file, {1, 2, 3});
+    const fs::path folder_in_the_way = folder / "calc.$$$";
+    const struct {
+        const char* name;
+        fs::path path;
+    } cases[] = {
+        {"no path", {}},
+        {"its folder is a file", blocking_file / "rpncalc" / "calc.$$$"},
+        {"its name is a folder", folder_in_the_way},
+    };
+    fs::create_directory(folder_in_the_way);
+    calc = hand_written_state();
+    for (const auto& test_case : cases) {
+        SCOPED_TRACE(test_case.name);
+        state_file_path = test_case.path;
+        EXPECT_FALSE(save_state_file());
+        EXPECT_EQ(entries_of(folder), (std::set<std::string>{"calc.$$$", "state"}));
+        EXPECT_EQ(read_bytes(blocking_file), (Bytes{1, 2, 3}));
+        EXPECT_TRUE(fs::is_directory(folder_in_the_way));
+        EXPECT_TRUE(fs::is_empty(folder_in_the_way));
+    }
+}
+
+// Sets or unsets the variables for one case and puts them back afterwards.
+class Environment {
+  public:
+    Environment() {
+        for (const char* name : names) {
+            const char* value = std::getenv(name);
+            saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    ~Environment() {
+        for (std::size_t index = 0; index < std::size(names); ++index) {
+            set(names[index], saved[index]);
+        }
+    }
+    static void set(const char* name, const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name, value->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+
+  private:
+    static constexpr const char* names[] = {"XDG_STATE_HOME", "HOME"};
+    std::vector<std::optional<std::string>> saved;
+};
+
+TEST(StateFilePath, FollowsXdgStateHomeThenHome) {
+    const std::string under_home = "/home/user/.local/state/rpncalc/calc.$$$";
+    const struct {
+        const char* name;
+        std::optional<std::string> xdg_state_home;
+        std::optional<std::string> home;
+        std::string expected;
+    } cases[] = {
+        {"XDG_STATE_HOME set", "/var/state", "/home/user", "/var/state/rpncalc/calc.$$$"},
+        {"XDG_STATE_HOME set, no HOME", "/var/state", std::nullopt, "/var/state/rpncalc/calc.$$$"},
+        {"XDG_STATE_HOME relative", "state", "/home/user", under_home},
+        {"XDG_STATE_HOME empty", "", "/home/user", under_home},
+        {"XDG_STATE_HOME unset", std::nullopt, "/home/user", under_home},
+        {"relative XDG_STATE_HOME, no HOME", "state", std::nullopt, ""},
+        {"HOME empty", std::nullopt, "", ""},
+        {"neither", std::nullopt, std::nullopt, ""},
+    };
+    const Environment environment;
+    for (const auto& test_case : cases) {
+        SCOPED_TRACE(test_case.name);
+        Environment::set("XDG_STATE_HOME", test_case.xdg_state_home);
+        Environment::set("HOME", test_case.home);
+        EXPECT_EQ(default_state_file_path(), fs::path(test_case.expected));
+    }
+}
+
+} // namespace
+} // namespace rpn
