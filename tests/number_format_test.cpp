@@ -1,0 +1,115 @@
+#include "screen/number_format.h"
+#include "tests/screen_fixture.h"
+#include "tests/screen_text.h"
+
+#include <array>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+namespace rpn {
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+
+constexpr std::int16_t fix = 0;
+constexpr std::int16_t sci = 1;
+
+struct FormatCase {
+    const char* name;
+    double value;
+    std::int16_t digits;
+    std::int16_t sci_mode;
+    std::string expected;
+};
+
+const FormatCase format_cases[] = {
+    {"zero", 0.0, 9, fix, "0.000000000"},
+    {"zero is fixed in SCI", 0.0, 9, sci, "0.000000000"},
+    {"zero with no digits", 0.0, 0, fix, "0"},
+    {"negative zero loses a decimal to its sign", -0.0, 9, fix, "-0.00000000"},
+    {"negative zero is fixed in SCI", -0.0, 9, sci, "-0.00000000"},
+    {"pi", 3.14159265358979, 9, fix, "3.141592654"},
+    {"pi in SCI", 3.14159265358979, 9, sci, "3.1415926536e+00"},
+    {"minus pi in SCI", -3.14159265358979, 9, sci, "-3.1415926536e+00"},
+    {"one in SCI", 1.0, 9, sci, "1.0000000000e+00"},
+    {"eleven characters stay", 1234.5678, 9, fix, "1234.567800"},
+    {"the sign counts", -1234.5678, 9, fix, "-1234.56780"},
+    {"hundred", 100.0, 9, fix, "100.0000000"},
+    {"eight integer digits", 12345678.0, 9, fix, "12345678.00"},
+    {"eight integer digits, negative", -12345678.0, 9, fix, "-12345678.0"},
+    {"ten integer digits lose every decimal", 9999999999.0, 9, fix, "9999999999"},
+    {"precision below zero shows six decimals", -1000000000.0, 9, fix, "-1000000000.000000"},
+    {"no further shortening after rounding up", 99999.99999999, 9, fix, "100000.00000"},
+    {"rounding to eleven integer digits", 9999999999.7, 9, fix, "10000000000"},
+    {"1e10 is outside the fixed range", 1e10, 9, fix, "1.0000000000e+10"},
+    {"-1e10 is outside the fixed range", -1e10, 9, fix, "-1.0000000000e+10"},
+    {"1e-10 is outside the fixed range", 1e-10, 9, fix, "1.0000000000e-10"},
+    {"just above 1e-10 is fixed", 1.5e-10, 9, fix, "0.000000000"},
+    {"just above 1e-10 in SCI", 1.5e-10, 9, sci, "1.5000000000e-10"},
+    {"three-digit exponent", 1e100, 9, fix, "1.0000000000e+100"},
+    {"three-digit exponent, negative", -1e100, 9, fix, "-1.0000000000e+100"},
+    {"tiny", 1e-300, 9, fix, "1.0000000000e-300"},
+    {"denormal", 5e-324, 9, sci, "4.9406564584e-324"},
+    {"exponent form with no digits", 12345678901.0, 0, fix, "1.2e+10"},
+    {"fixed form with no digits", 123.456, 0, fix, "123"},
+    {"SCI with four digits", 12345.0, 4, sci, "1.23450e+04"},
+    {"ten digits", 0.1, 10, fix, "0.100000000"},
+    {"plus infinity", infinity, 9, fix, "+INF"},
+    {"minus infinity in SCI", -infinity, 9, sci, "-INF"},
+    {"infinity with no digits", infinity, 0, sci, "+INF"},
+    {"not a number", not_a_number, 9, fix, "+NAN"},
+    {"not a number in SCI", not_a_number, 9, sci, "+NAN"},
+    {"not a number with the sign bit", std::copysign(not_a_number, -1.0), 9, fix, "-NAN"},
+    // Digits from a damaged state file: a negative precision counts as 6, one above 40 as 40.
+    {"digits -1, fixed", 0.0, -1, fix, "0.000000"},
+    {"digits -1, exponent precision 0", 1e10, -1, fix, "1e+10"},
+    {"digits -32768, fixed", 1.5, -32768, fix, "1.500000"},
+    {"digits -32768, exponent", 1e10, -32768, fix, "1.000000e+10"},
+    {"digits 41, second precision 10", 0.0, 41, fix, "0.0000000000"},
+    {"digits 41, exponent", 1e10, 41, fix, "1." + std::string(40, '0') + "e+10"},
+    {"digits 32767, fixed", 0.0, 32767, fix, "0." + std::string(40, '0')},
+    {"digits 32767, longest fixed", -9999999999.9, 32767, fix,
+     "-9999999999.8999996185302734375000000000000000000000"},
+    {"digits 32767, exponent", -1e100, 32767, sci,
+     "-1.0000000000000000159028911097599180468361e+100"},
+};
+
+class NumberFormat : public testing::ScreenTest {};
+
+TEST_F(NumberFormat, Cases) {
+    for (const FormatCase& example : format_cases) {
+        SCOPED_TRACE(example.name);
+        calc.sci_mode = example.sci_mode;
+        std::array<char, number_text_size> text;
+        const char* result = format_number(text, example.value, example.digits);
+        EXPECT_EQ(result, text.data());
+        EXPECT_EQ(std::string(result), example.expected);
+    }
+}
+
+TEST_F(NumberFormat, AnyNonZeroModeIsSci) {
+    calc.sci_mode = -7;
+    std::array<char, number_text_size> text;
+    EXPECT_STREQ(format_number(text, 2.0, 2), "2.000e+00");
+}
+
+TEST_F(NumberFormat, PrintWritesAtTheCursorWithoutPadding) {
+    set_window(3, 2, 40, 4);
+    put_string("##########################");
+    move_cursor(5, 1);
+    set_text_attribute(0x1F);
+    print_number(-2.5, 3);
+    EXPECT_EQ(testing::screen_text(2, 3, 28), "####-2.500################");
+    for (int column = 7; column <= 12; ++column) {
+        EXPECT_EQ(console_screen().at(column, 2).attribute, 0x1F);
+    }
+    EXPECT_EQ(console_screen().at(13, 2).attribute, normal_attribute);
+    EXPECT_EQ(cursor_column(), 11);
+    EXPECT_EQ(cursor_row(), 1);
+}
+
+} // namespace
+} // namespace rpn
