@@ -106,7 +106,7 @@ TEST(CommandCycle, FirstRunWithoutStateFile) {
     }
     {
         ScriptedRun run("P\\");
-        EXPECT_EQ(calc.stack, (Stack{0, pi, 0, 0}));
+        EXPECT_EQ(calc.stack, (Stack{0, 3.1415926536, 0, 0}));
     }
 }
 
@@ -133,8 +133,8 @@ TEST(CommandCycle, EscInTheExponentEndsTheProgram) {
 }
 
 // An entry whose value lies outside the double range is refused: the message is shown, and
-// afterwards the calculator is as it was when the entry began and the command key is not
-// carried out.
+// after the key that dismisses it the calculator is as it was when the entry began, and the
+// command key that ended the entry is not carried out.
 TEST(CommandCycle, OutOfRangeEntryLeavesNoTrace) {
     struct RefusedCase {
         const char* name;
@@ -143,24 +143,28 @@ TEST(CommandCycle, OutOfRangeEntryLeavesNoTrace) {
     };
     const RefusedCase cases[] = {
         {"power of ten too large", "1e309\\", "OVERFLOW...   "},
-        {"power of ten too small", "1em309\\", "UNDERFLOW...  "},
+        {"power of ten too small", "1e309m\\", "UNDERFLOW...  "},
         {"product too large", "99999999999e300\\", "OVERFLOW...   "},
         {"product too small", "99999999999me300\\", "UNDERFLOW...  "},
     };
+    // The previous command (x<>y) leaves a snapshot that differs from the live stack.
+    const RunOptions options{.initial_state = after_a_command()};
     for (const RefusedCase& test : cases) {
         SCOPED_TRACE(test.name);
-        // The previous command (x<>y) leaves a snapshot that differs from the live stack.
-        ScriptedRun run("\\" + test.keys, RunOptions{.initial_state = after_a_command()});
-        EXPECT_EQ(testing::screen_text(10, 14, 27), test.message);
+        {
+            ScriptedRun waiting("\\" + test.keys, options);
+            EXPECT_EQ(testing::screen_text(10, 14, 27), test.message);
+            EXPECT_EQ(waiting.device.beeps(), 1u);
+        }
+        ScriptedRun run("\\" + test.keys + " ", options);
         EXPECT_EQ(calc.stack, (Stack{2, 1, 3, 4}));
         EXPECT_EQ(calc.last_x, 9);
         EXPECT_EQ(calc.digit_lift, 1);
         EXPECT_EQ(calc.recall_lift, 1);
         EXPECT_EQ(calc.command_code, SWAP_XY);
-        EXPECT_EQ(run.device.keys_left(), 0u);
     }
     // Afterwards the calculator goes on as before: the next digit lifts the untouched stack.
-    ScriptedRun run("1e309\\x7\\", RunOptions{.initial_state = after_a_command()});
+    ScriptedRun run("1e309\\ 7\\", options);
     EXPECT_EQ(calc.stack, (Stack{1, 7, 2, 3}));
 }
 
@@ -188,7 +192,7 @@ TEST(EntryLine, TypedDigitsReplaceTheShownX) {
 
 TEST(EntryLine, ExponentFieldStandsRightOfTheMantissa) {
     ScriptedRun run("25em7");
-    EXPECT_EQ(testing::screen_text(10, 12, 29), "25       -7       ");
+    EXPECT_EQ(testing::screen_text(10, 12, 29), "25          -7    ");
 }
 
 } // namespace

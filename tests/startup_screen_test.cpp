@@ -1,0 +1,152 @@
+// The screen right after start-up, with everything zero in FIX with 9 digits, compared cell
+// for cell with the screen map: characters and attributes, in both colour schemes.
+#include "harness.h"
+#include "screen/console.h"
+#include "screen/window.h"
+#include "screen_text.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace rpn {
+namespace {
+
+// Rows 2 to 23; rows 1, 24 and 25 stay blank.
+constexpr const char* startup_rows[] = {
+    "  ╔  RPN  SCIENTIFIC CALCULATOR  ╤════════════════ FUNCTIONS ═══════════════╗   ",  // 2
+    "  ║ ┌──────────────────────────┐ │ s - Sine       x - x²         m - CHS    ║   ",  // 3
+    "  ║ │  T:  0.000000000         │ │ c - Cosine     X - √x         g - Log x  ║   ",  // 4
+    "  ║ │                          │ │ t - Tangent    i - 1/x        n - Ln x   ║   ",  // 5
+    "  ║ │  Z:  0.000000000         │ │ S - Arc Sine   y - y↑x        G - 10↑x   ║   ",  // 6
+    "  ║ │                          │ │ C - Arc Cos    \\ - x<>y       N - e↑x    ║   ", // 7
+    "  ║ │  Y:  0.000000000         │ │ T - Arc Tan    l - Last x     F - x!     ║   ",  // 8
+    "  ║ │     ┌──────────────────┐ │ │                                          ║   ",  // 9
+    "  ║ │  X: │0.000000000       │ │ │ d - →HR        p - →Polar     f - FIX    ║   ",  // 10
+    "  ║ │     └──────────────────┘ │ │ D - →HMS       r - →Rect      e - EEX    ║   ",  // 11
+    "  ║ │  LASTx: 0.000000000      │ │ [ - STO        ] - RCL        E - SCI    ║   ",  // 12
+    "  ║ └──────────────────────────┘ │ R - R↓         U - R↑         ← - clx    ║   ",  // 13
+    "  ║                              │ Z - CLREGS     < - R→D        > - D→R    ║   ",  // 14
+    "  ║                              │ { - HMS+       } - HMS-       P - PI     ║   ",  // 15
+    "  ║                              │             ESC - E X I T                ║   ",  // 16
+    "  ╠═ REGISTERS ══════════════════╧════╤═════════════════════════════════════╣   ",  // 17
+    "  ║           R0: 0.000000000         │           R5: 0.000000000           ║   ",  // 18
+    "  ║           R1: 0.000000000         │           R6: 0.000000000           ║   ",  // 19
+    "  ║           R2: 0.000000000         │           R7: 0.000000000           ║   ",  // 20
+    "  ║           R3: 0.000000000         │           R8: 0.000000000           ║   ",  // 21
+    "  ║           R4: 0.000000000         │           R9: 0.000000000           ║   ",  // 22
+    "  ╚═══════════════════════════════════╧═════════════════════════════════════╝   ",  // 23
+};
+
+struct Region {
+    int left, top, right, bottom;
+    std::uint8_t attribute;
+};
+
+std::uint8_t attribute(int foreground, int background) {
+    return static_cast<std::uint8_t>(foreground | ((background & 0x07) << 4));
+}
+
+// Attribute regions of the start-up screen in screen coordinates; a later region covers an
+// earlier one.
+std::vector<Region> startup_regions(const WindowSpec& spec) {
+    const std::uint8_t frame = attribute(spec.frame_fg, spec.frame_bg);
+    const std::uint8_t inside = attribute(spec.text_fg, spec.text_bg);
+    const std::uint8_t on_black = attribute(spec.text_fg, 0);
+    const std::uint8_t value = attribute(7, 0);
+    return {
+        {1, 1, 80, 25, 0x07},
+        // The window rectangle is cleared before the frame is drawn: blanks in the console's
+        // foreground of the moment on the frame background.
+        {2, 2, 78, 23, attribute(7, spec.frame_bg)},
+        {3, 2, 77, 2, frame},
+        {3, 23, 77, 23, frame},
+        {3, 2, 3, 23, frame},
+        {77, 2, 77, 23, frame},
+        {4, 2, 33, 2, attribute(spec.title_fg, spec.title_bg)},
+        {4, 3, 76, 22, inside},
+        {3, 17, 77, 17, frame},
+        {34, 2, 34, 17, frame},
+        {39, 17, 39, 23, frame},
+        // The stack area is cleared while the frame colour is still the foreground.
+        {4, 3, 33, 13, attribute(spec.frame_fg, 0)},
+        {5, 3, 32, 3, on_black},
+        {5, 13, 32, 13, on_black},
+        {5, 3, 5, 13, on_black},
+        {32, 3, 32, 13, on_black},
+        {8, 4, 9, 4, on_black},
+        {8, 6, 9, 6, on_black},
+        {8, 8, 9, 8, on_black},
+        {8, 10, 9, 10, on_black},
+        {11, 9, 30, 9, on_black},
+        {11, 11, 30, 11, on_black},
+        {11, 9, 11, 11, on_black},
+        {30, 9, 30, 11, on_black},
+        {8, 12, 13, 12, on_black},
+        {12, 4, 28, 4, value},
+        {12, 6, 28, 6, value},
+        {12, 8, 28, 8, value},
+        {15, 12, 31, 12, value},
+        {12, 10, 29, 10, attribute(15, 0)},
+        {48, 16, 60, 16, attribute(15, spec.text_bg)},
+    };
+}
+
+void expect_startup_screen(const WindowSpec& spec) {
+    const ScreenImage& screen = console_screen();
+    const std::string blank_row(screen_columns, ' ');
+    for (int row = 1; row <= screen_rows; ++row) {
+        const bool mapped = row >= 2 && row <= 23;
+        EXPECT_EQ(testing::screen_text(row), mapped ? startup_rows[row - 2] : blank_row)
+            << "row " << row;
+    }
+    std::array<std::uint8_t, screen_columns * screen_rows> expected{};
+    for (const Region& region : startup_regions(spec)) {
+        for (int row = region.top; row <= region.bottom; ++row) {
+            for (int column = region.left; column <= region.right; ++column) {
+                expected[(row - 1) * screen_columns + column - 1] = region.attribute;
+            }
+        }
+    }
+    for (int row = 1; row <= screen_rows; ++row) {
+        for (int column = 1; column <= screen_columns; ++column) {
+            EXPECT_EQ(screen.at(column, row).attribute,
+                      expected[(row - 1) * screen_columns + column - 1])
+                << "column " << column << ", row " << row;
+        }
+    }
+    EXPECT_EQ(screen.cursor_column, 12);
+    EXPECT_EQ(screen.cursor_row, 10);
+}
+
+constexpr WindowSpec monochrome_spec{15, 0, 0, 15, 7, 0, 2, 2, 78, 23};
+
+TEST(StartupScreen, ColourScheme) {
+    testing::ScriptedRun run("");
+    expect_startup_screen(colour_window_spec);
+}
+
+TEST(StartupScreen, MonochromeByArgument) {
+    testing::ScriptedRun run("", testing::RunOptions{.arguments = {"mono"}});
+    expect_startup_screen(monochrome_spec);
+}
+
+TEST(StartupScreen, MonochromeByVideoMode) {
+    testing::ScriptedRun run("", testing::RunOptions{.video_mode = 7});
+    expect_startup_screen(monochrome_spec);
+}
+
+TEST(StartupScreen, TwoArgumentsLeaveTheChoiceToTheVideoMode) {
+    testing::ScriptedRun run("", testing::RunOptions{.arguments = {"M", "M"}});
+    expect_startup_screen(colour_window_spec);
+}
+
+TEST(StartupScreen, EscRestoresTheScreenUnderTheWindow) {
+    testing::ScriptedRun run("\x1b");
+    EXPECT_TRUE(run.ended);
+    for (const Cell& cell : console_screen().cells) {
+        ASSERT_EQ(cell, Cell{});
+    }
+}
+
+} // namespace
+} // namespace rpn
