@@ -110,10 +110,18 @@ TEST(CommandCycle, FirstRunWithoutStateFile) {
     }
 }
 
+TEST(CommandCycle, TwoEnterThreePlus) {
+    ScriptedRun run("2\r3+");
+    EXPECT_EQ(calc.stack, (Stack{5, 0, 0, 0}));
+    EXPECT_EQ(calc.last_x, 3);
+}
+
+// A command given without a typed number works on X read back from its 11-digit text.
 TEST(CommandCycle, CommandWithoutTypingWorksOnXRoundedTo11Digits) {
-    ScriptedRun run("\\", RunOptions{.initial_state = testing::state_with_stack(1.0 / 3, 7)});
+    ScriptedRun run("1\r3/\\");
     EXPECT_EQ(calc.stack[stack_y], 0.33333333333);
-    EXPECT_EQ(calc.last_x, 0.0);
+    EXPECT_EQ(calc.stack[stack_x], 0);
+    EXPECT_EQ(calc.last_x, 3);
 }
 
 TEST(CommandCycle, EscEndsTheProgramWithTheTypedNumberInX) {
