@@ -1,0 +1,247 @@
+#include "core/commands.h"
+#include "screen/number_format.h"
+#include "screen/panels.h"
+#include "tests/screen_fixture.h"
+#include "tests/screen_text.h"
+
+#include <array>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace rpn {
+namespace {
+
+using testing::screen_text;
+
+constexpr std::string_view calculator_title = "  RPN  SCIENTIFIC CALCULATOR  ";
+
+// Screen rows 2 to 23, columns 2 to 78, after start-up with everything zero in FIX 9. The X
+// line inside the X box (row 10, columns 12 to 29) is left blank: the entry editor fills it.
+const std::array<std::string, 22> start_screen{
+    " ╔  RPN  SCIENTIFIC CALCULATOR  ╤════════════════ FUNCTIONS ═══════════════╗ ",  // 2
+    " ║ ┌──────────────────────────┐ │ s - Sine       x - x²         m - CHS    ║ ",  // 3
+    " ║ │  T:  0.000000000         │ │ c - Cosine     X - √x         g - Log x  ║ ",  // 4
+    " ║ │                          │ │ t - Tangent    i - 1/x        n - Ln x   ║ ",  // 5
+    " ║ │  Z:  0.000000000         │ │ S - Arc Sine   y - y↑x        G - 10↑x   ║ ",  // 6
+    " ║ │                          │ │ C - Arc Cos    \\ - x<>y       N - e↑x    ║ ", // 7
+    " ║ │  Y:  0.000000000         │ │ T - Arc Tan    l - Last x     F - x!     ║ ",  // 8
+    " ║ │     ┌──────────────────┐ │ │                                          ║ ",  // 9
+    " ║ │  X: │                  │ │ │ d - →HR        p - →Polar     f - FIX    ║ ",  // 10
+    " ║ │     └──────────────────┘ │ │ D - →HMS       r - →Rect      e - EEX    ║ ",  // 11
+    " ║ │  LASTx: 0.000000000      │ │ [ - STO        ] - RCL        E - SCI    ║ ",  // 12
+    " ║ └──────────────────────────┘ │ R - R↓         U - R↑         ← - clx    ║ ",  // 13
+    " ║                              │ Z - CLREGS     < - R→D        > - D→R    ║ ",  // 14
+    " ║                              │ { - HMS+       } - HMS-       P - PI     ║ ",  // 15
+    " ║                              │             ESC - E X I T                ║ ",  // 16
+    " ╠═ REGISTERS ══════════════════╧════╤═════════════════════════════════════╣ ",  // 17
+    " ║           R0: 0.000000000         │           R5: 0.000000000           ║ ",  // 18
+    " ║           R1: 0.000000000         │           R6: 0.000000000           ║ ",  // 19
+    " ║           R2: 0.000000000         │           R7: 0.000000000           ║ ",  // 20
+    " ║           R3: 0.000000000         │           R8: 0.000000000           ║ ",  // 21
+    " ║           R4: 0.000000000         │           R9: 0.000000000           ║ ",  // 22
+    " ╚═══════════════════════════════════╧═════════════════════════════════════╝ ",  // 23
+};
+
+enum class Area { margin, frame, title, stack, exit_label, inner };
+
+// Which colours a cell of the window's rectangle takes.
+Area area_of(int column, int row) {
+    if (column == 2 || column == 78) {
+        return Area::margin;
+    }
+    if (row == 2 && column >= 4 && column <= 33) {
+        return Area::title;
+    }
+    const bool frame = row == 2 || row == 23 || column == 3 || column == 77;
+    const bool separator = row == 17 || (column == 34 && row < 17) || (column == 39 && row > 17);
+    if (frame || separator) {
+        return Area::frame;
+    }
+    if (column >= 4 && column <= 33 && row >= 3 && row <= 13) {
+        return Area::stack;
+    }
+    if (row == 16 && column >= 48 && column <= 60) {
+        return Area::exit_label;
+    }
+    return Area::inner;
+}
+
+// The attribute of each area, by Area; a blank shows only its background, so for blanks only
+// that is compared.
+struct Scheme {
+    const char* name;
+    bool monochrome;
+    std::array<std::uint8_t, 6> attributes;
+};
+
+const Scheme schemes[] = {
+    {"colour", false, {0x1E, 0x1E, 0x4F, 0x07, 0x1F, 0x17}},
+    {"monochrome", true, {0x0F, 0x0F, 0x70, 0x07, 0x0F, 0x07}},
+};
+
+int background(std::uint8_t attribute) {
+    return (attribute >> 4) & 0x07;
+}
+
+// The main window opened and its panels drawn as at start-up.
+class Panels : public testing::ScreenTest {
+  protected:
+    void open_panels() {
+        screen_save.saved_cells =
+            open_framed_window(calculator_title, main_window_spec, &screen_save.saved_console);
+        ASSERT_NE(screen_save.saved_cells, nullptr);
+        draw_help_panel();
+        show_register_panel();
+        show_stack_panel();
+    }
+
+    void TearDown() override { screen_save.saved_cells.reset(); }
+};
+
+TEST_F(Panels, StartScreenMatchesTheMapInBothSchemes) {
+    for (const Scheme& scheme : schemes) {
+        SCOPED_TRACE(scheme.name);
+        SetUp();
+        if (scheme.monochrome) {
+            use_monochrome_scheme();
+        }
+        open_panels();
+
+        for (int row = 2; row <= 23; ++row) {
+            EXPECT_EQ(screen_text(row, 2, 78), start_screen[row - 2]) << "row " << row;
+        }
+        const ScreenImage& screen = console_screen();
+        for (int row = 2; row <= 23; ++row) {
+            for (int column = 2; column <= 78; ++column) {
+                SCOPED_TRACE("column " + std::to_string(column) + ", row " + std::to_string(row));
+                const Cell& cell = screen.at(column, row);
+                const std::uint8_t expected =
+                    scheme.attributes[static_cast<std::size_t>(area_of(column, row))];
+                if (cell.character == ' ') {
+                    EXPECT_EQ(background(cell.attribute), background(expected));
+                } else {
+                    EXPECT_EQ(cell.attribute, expected);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(Panels, DrawingLeavesTheInnerWindowAndItsColoursCurrent) {
+    screen_save.saved_cells =
+        open_framed_window(calculator_title, main_window_spec, &screen_save.saved_console);
+    draw_help_panel();
+    ConsoleInfo info = console_info();
+    EXPECT_EQ(
+        (std::array{info.window_left, info.window_top, info.window_right, info.window_bottom}),
+        (std::array<std::uint8_t, 4>{4, 3, 76, 22}));
+    EXPECT_EQ(info.attribute, 0x1F) << "white on text_bg";
+
+    show_register_panel();
+    EXPECT_EQ(console_info().attribute, 0x17) << "text_fg on text_bg";
+    show_stack_panel();
+    EXPECT_EQ(console_info().attribute, 0x07) << "grey on black";
+}
+
+TEST_F(Panels, RefreshesHideTheCursorAndShowItInTheConfiguredShape) {
+    device.set_video_mode(7);
+    use_monochrome_scheme();
+    open_panels();
+    const auto& shapes = device.cursor_shapes();
+    ASSERT_EQ(shapes.size(), 4u);
+    for (std::size_t refresh = 0; refresh < shapes.size(); refresh += 2) {
+        EXPECT_NE(shapes[refresh].first & cursor_hidden_bit, 0);
+        EXPECT_EQ(shapes[refresh + 1], (std::pair<std::uint8_t, std::uint8_t>{11, 12}));
+    }
+}
+
+TEST_F(Panels, PanelValuesTakeNineDigitsInTheDisplayMode) {
+    struct Case {
+        const char* name;
+        std::int16_t sci_mode;
+        std::int16_t display_digits;
+        double value;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"FIX 2 affects the X line only", 0, 2, 1.5, "1.500000000"},
+        {"SCI", 1, 9, 1.0, "1.0000000000e+00"},
+        {"SCI 3", 1, 3, -2.0, "-2.0000000000e+00"},
+    };
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.name);
+        SetUp();
+        open_panels();
+        calc.sci_mode = example.sci_mode;
+        calc.display_digits = example.display_digits;
+        calc.stack = {9.0, example.value, example.value, example.value};
+        calc.last_x = example.value;
+        calc.registers.fill(example.value);
+        show_stack_panel();
+        show_register_panel();
+
+        const std::string field = example.expected + std::string(17 - example.expected.size(), ' ');
+        EXPECT_EQ(screen_text(4, 12, 28), field) << "T";
+        EXPECT_EQ(screen_text(6, 12, 28), field) << "Z";
+        EXPECT_EQ(screen_text(8, 12, 28), field) << "Y";
+        EXPECT_EQ(screen_text(12, 15, 31), field) << "LASTx";
+        for (int index = 0; index < 5; ++index) {
+            EXPECT_EQ(screen_text(18 + index, 19, 35), field) << "R" << index;
+            EXPECT_EQ(screen_text(18 + index, 55, 71), field) << "R" << index + 5;
+        }
+    }
+}
+
+TEST_F(Panels, AShorterTextLeavesNoTraceInTheField) {
+    open_panels();
+    calc.stack[stack_y] = -1.0000000001e100;
+    calc.last_x = -1.0000000001e100;
+    calc.registers[4] = -1.0000000001e100;
+    show_stack_panel();
+    show_register_panel();
+    EXPECT_EQ(screen_text(8, 12, 29), "-1.0000000001e+100");
+    EXPECT_EQ(screen_text(12, 15, 32), "-1.0000000001e+100") << "over the box's border";
+    EXPECT_EQ(screen_text(22, 19, 36), "-1.0000000001e+100");
+
+    calc.stack[stack_y] = 2.0;
+    calc.last_x = 2.0;
+    calc.registers[4] = 2.0;
+    show_stack_panel();
+    show_register_panel();
+    // The column after the field keeps the longer text's last character.
+    EXPECT_EQ(screen_text(8, 12, 29), "2.000000000      0");
+    EXPECT_EQ(screen_text(12, 15, 32), "2.000000000      0");
+    EXPECT_EQ(screen_text(22, 19, 36), "2.000000000      0");
+}
+
+TEST_F(Panels, RegistersAreRedrawnWithTheStackOnlyAfterStoOrRcl) {
+    const std::array<std::pair<CommandCode, bool>, 6> cases{{
+        {STO, true},
+        {RCL, true},
+        {CLREGS, false},
+        {ADD, false},
+        {CLX, false},
+        {HMS_MINUS, false},
+    }};
+    for (const auto& [code, redrawn] : cases) {
+        SCOPED_TRACE(code);
+        SetUp();
+        open_panels();
+        calc.registers[3] = 5.0;
+        calc.registers[9] = 6.0;
+        calc.command_code = code;
+        show_stack_panel();
+        EXPECT_EQ(screen_text(21, 19, 29), redrawn ? "5.000000000" : "0.000000000");
+        EXPECT_EQ(screen_text(22, 55, 65), redrawn ? "6.000000000" : "0.000000000");
+    }
+}
+
+TEST_F(Panels, TheBackspaceInTheRadToDegLabelLeavesNothingAfterTheD) {
+    ASSERT_NE(commands[RAD_TO_DEG].label.find('\b'), std::string_view::npos);
+    open_panels();
+    EXPECT_EQ(screen_text(14, 51, 65), "< - R→D        ");
+}
+
+} // namespace
+} // namespace rpn

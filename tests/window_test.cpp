@@ -1,0 +1,273 @@
+#include "screen/window.h"
+#include "tests/screen_fixture.h"
+#include "tests/screen_text.h"
+
+#include <array>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+// Set by a test to make the next nothrow array allocation fail, as when memory runs out.
+bool refuse_next_nothrow_array = false;
+} // namespace
+
+// The saved cells are allocated with the nothrow form of new[]; this replacement lets a test
+// refuse one allocation and otherwise behaves as the library's.
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    if (std::exchange(refuse_next_nothrow_array, false)) {
+        return nullptr;
+    }
+    try {
+        return ::operator new[](size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+namespace rpn {
+namespace {
+
+using testing::screen_text;
+
+constexpr std::string_view calculator_title = "  RPN  SCIENTIFIC CALCULATOR  ";
+
+std::vector<std::uint8_t> whole_screen() {
+    std::vector<std::uint8_t> cells(cell_buffer_size(1, 1, screen_columns, screen_rows));
+    copy_screen_to_buffer(1, 1, screen_columns, screen_rows, cells);
+    return cells;
+}
+
+int background(const Cell& cell) {
+    return (cell.attribute >> 4) & 0x07;
+}
+
+std::string repeated(std::string_view piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+// A screen full of text in many attributes, and a console whose window, attribute and cursor
+// are none of the defaults, as a shell might leave them.
+class Window : public testing::ScreenTest {
+  protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        std::vector<std::uint8_t> cells;
+        for (int row = 1; row <= screen_rows; ++row) {
+            for (int column = 1; column <= screen_columns; ++column) {
+                cells.push_back(static_cast<std::uint8_t>('a' + (3 * column + row) % 26));
+                cells.push_back(static_cast<std::uint8_t>(column + 16 * row));
+            }
+        }
+        copy_buffer_to_screen(1, 1, screen_columns, screen_rows, cells);
+        original_screen = whole_screen();
+        set_window(5, 4, 60, 20);
+        set_text_attribute(0x3C);
+        move_cursor(7, 3);
+        original_console = console_info();
+    }
+
+    std::vector<std::uint8_t> original_screen;
+    ConsoleInfo original_console{};
+};
+
+void expect_console_state(const ConsoleInfo& actual, const ConsoleInfo& expected) {
+    EXPECT_EQ(actual.window_left, expected.window_left);
+    EXPECT_EQ(actual.window_top, expected.window_top);
+    EXPECT_EQ(actual.window_right, expected.window_right);
+    EXPECT_EQ(actual.window_bottom, expected.window_bottom);
+    EXPECT_EQ(actual.attribute, expected.attribute);
+    EXPECT_EQ(actual.cursor_x, expected.cursor_x);
+    EXPECT_EQ(actual.cursor_y, expected.cursor_y);
+}
+
+struct Scheme {
+    const char* name;
+    bool monochrome;
+    std::uint8_t frame_attribute;
+    std::uint8_t title_attribute;
+    std::uint8_t inner_attribute;
+    int margin_background;
+};
+
+const Scheme schemes[] = {
+    {"colour: yellow on blue, white on red, grey on blue", false, 0x1E, 0x4F, 0x17, 1},
+    {"monochrome: white on black, black on grey, grey on black", true, 0x0F, 0x70, 0x07, 0},
+};
+
+TEST_F(Window, OpenDrawsTheFramedWindowAndCloseRestoresEveryCell) {
+    for (const Scheme& scheme : schemes) {
+        SCOPED_TRACE(scheme.name);
+        SetUp();
+        if (scheme.monochrome) {
+            use_monochrome_scheme();
+        }
+
+        ConsoleInfo saved{};
+        SavedCells cells = open_framed_window(calculator_title, main_window_spec, &saved);
+        ASSERT_NE(cells, nullptr);
+        expect_console_state(saved, original_console);
+
+        EXPECT_EQ(screen_text(2, 2, 78),
+                  " ╔" + std::string(calculator_title) + repeated("═", 43) + "╗ ");
+        for (int row = 3; row <= 22; ++row) {
+            EXPECT_EQ(screen_text(row, 2, 78), " ║" + std::string(73, ' ') + "║ ") << row;
+        }
+        EXPECT_EQ(screen_text(23, 2, 78), " ╚" + repeated("═", 73) + "╝ ");
+
+        const ScreenImage& screen = console_screen();
+        for (int row = 2; row <= 23; ++row) {
+            for (int column = 2; column <= 78; ++column) {
+                SCOPED_TRACE("column " + std::to_string(column) + ", row " + std::to_string(row));
+                const Cell& cell = screen.at(column, row);
+                if (column == 2 || column == 78) {
+                    // The margin is blank, so only its background shows.
+                    EXPECT_EQ(background(cell), scheme.margin_background);
+                } else if (row == 2 && column >= 4 && column <= 33) {
+                    EXPECT_EQ(cell.attribute, scheme.title_attribute);
+                } else if (row == 2 || row == 23 || column == 3 || column == 77) {
+                    EXPECT_EQ(cell.attribute, scheme.frame_attribute);
+                } else {
+                    EXPECT_EQ(cell.attribute, scheme.inner_attribute);
+                }
+            }
+        }
+
+        const ConsoleInfo inside = console_info();
+        EXPECT_EQ((std::array{inside.window_left, inside.window_top, inside.window_right,
+                              inside.window_bottom}),
+                  (std::array<std::uint8_t, 4>{4, 3, 76, 22}));
+        EXPECT_EQ(inside.attribute, scheme.inner_attribute);
+        EXPECT_EQ(cursor_column(), 1);
+        EXPECT_EQ(cursor_row(), 1);
+
+        set_window(30, 10, 50, 12);
+        set_text_attribute(0x9A);
+        move_cursor(4, 2);
+        close_framed_window(main_window_spec, std::move(cells), saved);
+        EXPECT_EQ(whole_screen(), original_screen);
+        expect_console_state(console_info(), original_console);
+    }
+}
+
+TEST_F(Window, OpenLeavesTheScreenOutsideTheRectangleAlone) {
+    ConsoleInfo saved{};
+    SavedCells cells = open_framed_window(calculator_title, main_window_spec, &saved);
+    ASSERT_NE(cells, nullptr);
+    const std::vector<std::uint8_t> opened = whole_screen();
+    const auto cell_index = [](int column, int row) {
+        return static_cast<std::size_t>(((row - 1) * screen_columns + column - 1) * 2);
+    };
+    for (int row = 1; row <= screen_rows; ++row) {
+        for (int column = 1; column <= screen_columns; ++column) {
+            if (row >= 2 && row <= 23 && column >= 2 && column <= 78) {
+                continue;
+            }
+            const std::size_t index = cell_index(column, row);
+            EXPECT_EQ(opened[index], original_screen[index]) << column << ", " << row;
+            EXPECT_EQ(opened[index + 1], original_screen[index + 1]) << column << ", " << row;
+        }
+    }
+    close_framed_window(main_window_spec, std::move(cells), saved);
+}
+
+TEST_F(Window, AnEmptyTitleLeavesTheTopLineUnbroken) {
+    ConsoleInfo saved{};
+    SavedCells cells = open_framed_window("", main_window_spec, &saved);
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(screen_text(2, 3, 77), "╔" + repeated("═", 73) + "╗");
+    for (int column = 4; column <= 76; ++column) {
+        EXPECT_EQ(console_screen().at(column, 2).attribute, 0x1E) << column;
+    }
+    close_framed_window(main_window_spec, std::move(cells), saved);
+}
+
+TEST_F(Window, AFailedAllocationChangesNothing) {
+    ConsoleInfo saved{};
+    refuse_next_nothrow_array = true;
+    const SavedCells cells = open_framed_window(calculator_title, main_window_spec, &saved);
+    EXPECT_EQ(cells, nullptr);
+    EXPECT_EQ(whole_screen(), original_screen);
+    expect_console_state(console_info(), original_console);
+}
+
+struct FrameCase {
+    const char* name;
+    void (*draw)(int width, int height);
+    std::array<std::string, 5> rows; // window rows 6 to 10, columns 7 to 28
+};
+
+TEST_F(Window, FramesCoverTheirWidthAndHeightFromTheCursor) {
+    const FrameCase cases[] = {
+        {"single lines",
+         draw_single_frame,
+         {std::string(22, ' '), " ┌" + repeated("─", 18) + "┐ ", " │" + std::string(18, ' ') + "│ ",
+          " └" + repeated("─", 18) + "┘ ", std::string(22, ' ')}},
+        {"double lines",
+         draw_double_frame,
+         {std::string(22, ' '), " ╔" + repeated("═", 18) + "╗ ", " ║" + std::string(18, ' ') + "║ ",
+          " ╚" + repeated("═", 18) + "╝ ", std::string(22, ' ')}},
+    };
+    for (const FrameCase& frame : cases) {
+        SCOPED_TRACE(frame.name);
+        set_window(4, 3, 40, 15);
+        set_text_attribute(0x1E);
+        clear_window();
+        set_text_attribute(0x2B);
+        move_cursor(8, 7);
+        frame.draw(20, 3);
+        for (int row = 6; row <= 10; ++row) {
+            EXPECT_EQ(screen_text(row + 2, 7 + 3, 28 + 3), frame.rows[row - 6]) << row;
+        }
+        EXPECT_EQ(console_screen().at(8 + 3, 7 + 2).attribute, 0x2B);
+        EXPECT_EQ(console_screen().at(27 + 3, 9 + 2).attribute, 0x2B);
+        EXPECT_EQ(console_screen().at(9 + 3, 8 + 2).attribute, 0x1E) << "the inside is untouched";
+        EXPECT_EQ(cursor_column(), 28);
+        EXPECT_EQ(cursor_row(), 9);
+    }
+}
+
+TEST_F(Window, MonochromeSchemeChangesColoursAndInModeSevenTheCursorLines) {
+    for (const std::uint8_t mode : {std::uint8_t{3}, std::uint8_t{7}}) {
+        SCOPED_TRACE("video mode " + std::to_string(mode));
+        SetUp();
+        device.set_video_mode(mode);
+        use_monochrome_scheme();
+        const WindowSpec& spec = main_window_spec;
+        EXPECT_EQ((std::array{spec.frame_fg, spec.frame_bg, spec.title_fg, spec.title_bg,
+                              spec.text_fg, spec.text_bg}),
+                  (std::array<std::int16_t, 6>{15, 0, 0, 15, 7, 0}));
+        EXPECT_EQ((std::array{spec.left, spec.top, spec.right, spec.bottom}),
+                  (std::array<std::int16_t, 4>{2, 2, 78, 23}));
+        const bool monochrome_display = mode == 7;
+        EXPECT_EQ(cursor_start_line, monochrome_display ? 11 : 6);
+        EXPECT_EQ(cursor_end_line, monochrome_display ? 12 : 7);
+    }
+}
+
+TEST_F(Window, CursorShapesAndVideoModeGoThroughTheDevice) {
+    hide_cursor();
+    set_cursor_shape(cursor_start_line, cursor_end_line);
+    ASSERT_EQ(device.cursor_shapes().size(), 2u);
+    EXPECT_NE(device.cursor_shapes()[0].first & cursor_hidden_bit, 0);
+    EXPECT_EQ(device.cursor_shapes()[1], (std::pair<std::uint8_t, std::uint8_t>{6, 7}));
+    device.set_video_mode(7);
+    EXPECT_EQ(get_video_mode(), 7);
+}
+
+TEST_F(Window, BeepSoundsTwoTonesForThirtyFiveMilliseconds) {
+    beep();
+    EXPECT_EQ(device.tones(), (std::vector<unsigned>{1850, 2350}));
+    EXPECT_EQ(device.waited_ms(), 35u);
+    EXPECT_EQ(device.beeps(), 1u);
+}
+
+} // namespace
+} // namespace rpn
