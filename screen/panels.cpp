@@ -139,10 +139,6 @@ void set_outer_window(const WindowSpec& spec) {
     set_window(spec.left, spec.top, spec.right, spec.bottom);
 }
 
-void set_inner_window(const WindowSpec& spec) {
-    set_window(spec.left + 2, spec.top + 1, spec.right - 2, spec.bottom - 1);
-}
-
 void set_stack_area(const WindowSpec& spec) {
     set_window(spec.left + 2, spec.top + 1, spec.right - 45, spec.bottom - 10);
 }

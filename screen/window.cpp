@@ -71,8 +71,8 @@ std::span<std::uint8_t> cells_of(const SavedCells& cells, const WindowSpec& spec
 } // namespace
 
 WindowSpec main_window_spec = colour_window_spec;
-std::uint8_t cursor_start_line = 6;
-std::uint8_t cursor_end_line = 7;
+std::uint8_t cursor_start_line = default_cursor_start_line;
+std::uint8_t cursor_end_line = default_cursor_end_line;
 ScreenSave screen_save;
 
 void draw_double_frame(int width, int height) {
@@ -107,11 +107,15 @@ SavedCells open_framed_window(std::string_view title, WindowSpec spec, ConsoleIn
     set_text_background(spec.title_bg);
     put_string(title);
 
-    set_window(spec.left + 2, spec.top + 1, spec.right - 2, spec.bottom - 1);
+    set_inner_window(spec);
     set_text_colour(spec.text_fg);
     set_text_background(spec.text_bg);
     clear_window();
     return saved_cells;
+}
+
+void set_inner_window(const WindowSpec& spec) {
+    set_window(spec.left + 2, spec.top + 1, spec.right - 2, spec.bottom - 1);
 }
 
 void close_framed_window(WindowSpec spec, SavedCells saved_cells, ConsoleInfo saved_console) {

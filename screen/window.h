@@ -57,6 +57,10 @@ void draw_single_frame(int width, int height);
 // buffer, changing nothing, when the buffer cannot be allocated.
 SavedCells open_framed_window(std::string_view title, WindowSpec spec, ConsoleInfo* saved_console);
 
+// Makes the inside of the spec's frame, (left + 2, top + 1, right - 2, bottom - 1), the
+// current window.
+void set_inner_window(const WindowSpec& spec);
+
 // Puts the saved cells back, frees them, and restores the console's window, attribute and
 // cursor position.
 void close_framed_window(WindowSpec spec, SavedCells saved_cells, ConsoleInfo saved_console);

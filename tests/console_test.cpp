@@ -130,10 +130,10 @@ TEST_F(Console, ColourSettersChangeTheirPartOfTheAttribute) {
     set_text_attribute(0x47);
     set_text_colour(14);
     EXPECT_EQ(console_info().attribute, 0x4E) << "the foreground keeps the background";
-    set_text_colour(0x80 | 2);
-    EXPECT_EQ(console_info().attribute, 0xC2) << "bit 7 of a foreground is blink";
     set_text_background(15);
-    EXPECT_EQ(console_info().attribute, 0xF2) << "the background takes the low three bits";
+    EXPECT_EQ(console_info().attribute, 0x7E) << "the background takes the low three bits";
+    set_text_colour(0x80 | 2);
+    EXPECT_EQ(console_info().attribute, 0xF2) << "bit 7 of a foreground is blink";
     set_text_background(1);
     EXPECT_EQ(console_info().attribute, 0x92) << "the background keeps foreground and blink";
 

@@ -17,8 +17,8 @@ class ScreenTest : public ::testing::Test {
         attach_console(device);
         calc = CalcState{};
         main_window_spec = colour_window_spec;
-        cursor_start_line = 6;
-        cursor_end_line = 7;
+        cursor_start_line = default_cursor_start_line;
+        cursor_end_line = default_cursor_end_line;
     }
 
     ScriptedDevice device;
