@@ -5,6 +5,7 @@
 #include "tests/screen_text.h"
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -21,8 +22,10 @@ std::string text_of(double value) {
     return text;
 }
 
+// Any NaN matches any NaN: which one an operation makes is the hardware's choice.
 bool same_bits(double first, double second) {
-    return std::bit_cast<std::uint64_t>(first) == std::bit_cast<std::uint64_t>(second);
+    return (std::isnan(first) && std::isnan(second)) ||
+           std::bit_cast<std::uint64_t>(first) == std::bit_cast<std::uint64_t>(second);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ CalcState dispatched_on(const Stack& stack);
 // The error kind whose message stands on the X line, if any.
 std::optional<ErrorKind> message_on_x_line();
 
-// Doubles compared bit for bit, so that NaN, -0 and the last bit of a result count.
+// Doubles compared bit for bit, so that -0 and the last bit of a result count; NaN is NaN.
 ::testing::AssertionResult same_value(double expected, double actual);
 ::testing::AssertionResult same_stack(const Stack& expected, const Stack& actual);
 
