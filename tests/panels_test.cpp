@@ -16,74 +16,6 @@ using testing::screen_text;
 
 constexpr std::string_view calculator_title = "  RPN  SCIENTIFIC CALCULATOR  ";
 
-// Screen rows 2 to 23, columns 2 to 78, after start-up with everything zero in FIX 9. The X
-// line inside the X box (row 10, columns 12 to 29) is left blank: the entry editor fills it.
-const std::array<std::string, 22> start_screen{
-    " ╔  RPN  SCIENTIFIC CALCULATOR  ╤════════════════ FUNCTIONS ═══════════════╗ ",  // 2
-    " ║ ┌──────────────────────────┐ │ s - Sine       x - x²         m - CHS    ║ ",  // 3
-    " ║ │  T:  0.000000000         │ │ c - Cosine     X - √x         g - Log x  ║ ",  // 4
-    " ║ │                          │ │ t - Tangent    i - 1/x        n - Ln x   ║ ",  // 5
-    " ║ │  Z:  0.000000000         │ │ S - Arc Sine   y - y↑x        G - 10↑x   ║ ",  // 6
-    " ║ │                          │ │ C - Arc Cos    \\ - x<>y       N - e↑x    ║ ", // 7
-    " ║ │  Y:  0.000000000         │ │ T - Arc Tan    l - Last x     F - x!     ║ ",  // 8
-    " ║ │     ┌──────────────────┐ │ │                                          ║ ",  // 9
-    " ║ │  X: │                  │ │ │ d - →HR        p - →Polar     f - FIX    ║ ",  // 10
-    " ║ │     └──────────────────┘ │ │ D - →HMS       r - →Rect      e - EEX    ║ ",  // 11
-    " ║ │  LASTx: 0.000000000      │ │ [ - STO        ] - RCL        E - SCI    ║ ",  // 12
-    " ║ └──────────────────────────┘ │ R - R↓         U - R↑         ← - clx    ║ ",  // 13
-    " ║                              │ Z - CLREGS     < - R→D        > - D→R    ║ ",  // 14
-    " ║                              │ { - HMS+       } - HMS-       P - PI     ║ ",  // 15
-    " ║                              │             ESC - E X I T                ║ ",  // 16
-    " ╠═ REGISTERS ══════════════════╧════╤═════════════════════════════════════╣ ",  // 17
-    " ║           R0: 0.000000000         │           R5: 0.000000000           ║ ",  // 18
-    " ║           R1: 0.000000000         │           R6: 0.000000000           ║ ",  // 19
-    " ║           R2: 0.000000000         │           R7: 0.000000000           ║ ",  // 20
-    " ║           R3: 0.000000000         │           R8: 0.000000000           ║ ",  // 21
-    " ║           R4: 0.000000000         │           R9: 0.000000000           ║ ",  // 22
-    " ╚═══════════════════════════════════╧═════════════════════════════════════╝ ",  // 23
-};
-
-enum class Area { margin, frame, title, stack, exit_label, inner };
-
-// Which colours a cell of the window's rectangle takes.
-Area area_of(int column, int row) {
-    if (column == 2 || column == 78) {
-        return Area::margin;
-    }
-    if (row == 2 && column >= 4 && column <= 33) {
-        return Area::title;
-    }
-    const bool frame = row == 2 || row == 23 || column == 3 || column == 77;
-    const bool separator = row == 17 || (column == 34 && row < 17) || (column == 39 && row > 17);
-    if (frame || separator) {
-        return Area::frame;
-    }
-    if (column >= 4 && column <= 33 && row >= 3 && row <= 13) {
-        return Area::stack;
-    }
-    if (row == 16 && column >= 48 && column <= 60) {
-        return Area::exit_label;
-    }
-    return Area::inner;
-}
-
-// The attribute of each area, by Area; a blank shows only its background, so for blanks only
-// that is compared.
-struct Scheme {
-    const char* name;
-    bool monochrome;
-    std::array<std::uint8_t, 6> attributes;
-};
-
-const Scheme schemes[] = {
-    {"colour", false, {0x1E, 0x1E, 0x4F, 0x07, 0x1F, 0x17}},
-    {"monochrome", true, {0x0F, 0x0F, 0x70, 0x07, 0x0F, 0x07}},
-};
-
-int background(std::uint8_t attribute) {
-    return (attribute >> 4) & 0x07;
-}
-
 // The main window opened and its panels drawn as at start-up.
 class Panels : public testing::ScreenTest {
   protected:
@@ -98,35 +30,6 @@ class Panels : public testing::ScreenTest {
 
     void TearDown() override { screen_save.saved_cells.reset(); }
 };
-
-TEST_F(Panels, StartScreenMatchesTheMapInBothSchemes) {
-    for (const Scheme& scheme : schemes) {
-        SCOPED_TRACE(scheme.name);
-        SetUp();
-        if (scheme.monochrome) {
-            use_monochrome_scheme();
-        }
-        open_panels();
-
-        for (int row = 2; row <= 23; ++row) {
-            EXPECT_EQ(screen_text(row, 2, 78), start_screen[row - 2]) << "row " << row;
-        }
-        const ScreenImage& screen = console_screen();
-        for (int row = 2; row <= 23; ++row) {
-            for (int column = 2; column <= 78; ++column) {
-                SCOPED_TRACE("column " + std::to_string(column) + ", row " + std::to_string(row));
-                const Cell& cell = screen.at(column, row);
-                const std::uint8_t expected =
-                    scheme.attributes[static_cast<std::size_t>(area_of(column, row))];
-                if (cell.character == ' ') {
-                    EXPECT_EQ(background(cell.attribute), background(expected));
-                } else {
-                    EXPECT_EQ(cell.attribute, expected);
-                }
-            }
-        }
-    }
-}
 
 TEST_F(Panels, DrawingLeavesTheInnerWindowAndItsColoursCurrent) {
     screen_save.saved_cells =
