@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -347,17 +348,43 @@ TEST_F(StateFileTest, SaveInterruptedBeforeRenameLeavesOldFileAndNoTemporary) {
     EXPECT_EQ(entries_of(folder), std::set<std::string>{"calc.$$$"});
 }
 
-TEST_F(StateFileTest, SaveIntoReadOnlyFolderLeavesOldFile) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "running as root, whom folder permissions do not stop";
+// Folder permissions do not stop root, so as root the save runs in a child process that
+// has become the unprivileged user nobody. Returns the save's result, or nothing when the
+// child could not give up root.
+std::optional<bool> save_state_file_unprivileged() {
+    if (::geteuid() != 0) {
+        return save_state_file();
     }
+    constexpr uid_t nobody = 65534;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
+            ::_exit(2);
+        }
+        ::_exit(save_state_file() ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) == 2) {
+        return std::nullopt;
+    }
+    return WEXITSTATUS(status) == 0;
+}
+
+TEST_F(StateFileTest, SaveIntoReadOnlyFolderLeavesOldFile) {
     const Bytes old_file(state_file_size, 0xAA);
     write_bytes(state_path, old_file);
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
     state_file_path = state_path;
     calc = hand_written_state();
 
-    EXPECT_FALSE(save_state_file());
+    const std::optional<bool> saved = save_state_file_unprivileged();
+    if (!saved) {
+        GTEST_SKIP() << "could not give up root for the save";
+    }
+    EXPECT_FALSE(*saved);
 
     EXPECT_EQ(read_bytes(state_path), old_file);
     EXPECT_EQ(entries_of(folder), std::set<std::string>{"calc.$$$"});
