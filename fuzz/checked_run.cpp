@@ -1,0 +1,272 @@
+// The checks run at every key read. The program waits for keys in the entry editor, the
+// prompts and the error report; the wait that matters is the one at the start of an entry,
+// with the entry line as the console's window and the cursor on its first cell before anything
+// is typed. The command cycle reaches it once per command, right after it has drawn the stack
+// panel and X, so the state and the screen there show what the last command left, and the
+// state at the previous such wait shows what it began with. An error report is recognised by
+// its message on the X line while it waits for its key.
+#include "fuzz/checked_run.h"
+
+#include "compute/errors.h"
+#include "core/calc_state.h"
+#include "core/commands.h"
+#include "core/program.h"
+#include "fuzz/screen_fields.h"
+#include "persist/state_file.h"
+#include "screen/console.h"
+#include "screen/scripted_device.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <unistd.h>
+#include <vector>
+
+namespace rpn::fuzz {
+
+namespace {
+
+// Where error messages stand: inside the X box, over the entry line.
+constexpr int message_column = 14;
+
+bool same_bits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+template <std::size_t size>
+bool same_bits(const std::array<double, size>& a, const std::array<double, size>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(),
+                      [](double x, double y) { return same_bits(x, y); });
+}
+
+bool is_command_code(std::int16_t code) {
+    return code >= 0 && code < command_count;
+}
+
+// The commands after which LASTx holds what it held before them.
+bool keeps_last_x(std::int16_t code) {
+    switch (code) {
+    case CLX:
+    case CHS:
+    case SWAP_XY:
+    case LAST_X:
+    case FIX:
+    case ENTER:
+    case SCI:
+    case STO:
+    case RCL:
+    case ROLL_DOWN:
+    case ROLL_UP:
+    case PI:
+    case CLREGS:
+    case EXIT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool waits_at_entry_start() {
+    const ConsoleInfo console = console_info();
+    return console.window_left == x_line_first_column &&
+           console.window_right == x_line_last_column && console.window_top == x_line_row &&
+           console.window_bottom == x_line_row && console.cursor_x == 1 && console.cursor_y == 1;
+}
+
+bool shows_error_message() {
+    const ScreenImage& screen = console_screen();
+    return std::any_of(error_messages.begin(), error_messages.end(), [&](std::string_view message) {
+        for (std::size_t offset = 0; offset < message.size(); ++offset) {
+            const int column = message_column + static_cast<int>(offset);
+            if (screen.at(column, x_line_row).character !=
+                static_cast<std::uint8_t>(message[offset])) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+// What the checks compare from one entry start to the next.
+struct EntryStartState {
+    std::array<double, stack_depth> stack;
+    std::array<double, register_count> registers;
+    double last_x;
+    std::int16_t command_code;
+    std::int16_t error_shown;
+    std::int16_t sci_mode;
+    std::int16_t display_digits;
+
+    static EntryStartState now() {
+        return {calc.stack,       calc.registers, calc.last_x,        calc.command_code,
+                calc.error_shown, calc.sci_mode,  calc.display_digits};
+    }
+};
+
+// Keys from a script, with the checks before each read.
+class CheckingDevice final : public Device {
+  public:
+    explicit CheckingDevice(std::string_view keys) : keys_(std::string(keys)) {}
+
+    void present(const ScreenImage& screen) override { keys_.present(screen); }
+    std::uint8_t read_key() override {
+        if (waits_at_entry_start()) {
+            check_entry_start();
+        } else if (shows_error_message()) {
+            error_reported_ = true;
+        }
+        return keys_.read_key();
+    }
+    std::uint8_t shift_state() override { return keys_.shift_state(); }
+    std::uint8_t video_mode() override { return keys_.video_mode(); }
+    void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line) override {
+        keys_.set_cursor_shape(start_line, end_line);
+    }
+    void ring_bell() override { keys_.ring_bell(); }
+    void sound(unsigned frequency_hz) override { keys_.sound(frequency_hz); }
+    void silence() override { keys_.silence(); }
+    void wait_ms(unsigned milliseconds) override { keys_.wait_ms(milliseconds); }
+
+    int entry_starts() const { return entry_starts_; }
+
+  private:
+    void check_entry_start();
+    void check_command(const EntryStartState& before) const;
+    [[noreturn]] void fail_here(const std::string& what) const {
+        fail("at entry start " + std::to_string(entry_starts_) + ", after command " +
+             std::to_string(calc.command_code) + ": " + what);
+    }
+
+    ScriptedDevice keys_;
+    std::optional<EntryStartState> previous_;
+    // The display mode of the register panel's last drawing: it is drawn at start, after
+    // CLREGS and in the cycle after STO or RCL, not when FIX or SCI change the mode.
+    std::int16_t register_panel_sci_mode_ = 0;
+    bool error_reported_ = false;
+    bool command_code_was_valid_ = false;
+    int entry_starts_ = 0;
+};
+
+void CheckingDevice::check_entry_start() {
+    ++entry_starts_;
+    const std::int16_t code = calc.command_code;
+    if (!previous_ || code == STO || code == RCL || code == CLREGS) {
+        register_panel_sci_mode_ = calc.sci_mode;
+    }
+    if (auto failure = check_number_fields(console_screen(), register_panel_sci_mode_)) {
+        fail_here(*failure);
+    }
+    if (!same_bits(calc.saved_last_x, calc.last_x)) {
+        fail_here("saved_last_x is not LASTx when the entry begins");
+    }
+    if (previous_) {
+        check_command(*previous_);
+    }
+    // Before the first entry ends the code is the one loaded; after that it is always valid.
+    if (is_command_code(code)) {
+        command_code_was_valid_ = true;
+    }
+    previous_ = EntryStartState::now();
+    error_reported_ = false;
+}
+
+void CheckingDevice::check_command(const EntryStartState& before) const {
+    const std::int16_t code = calc.command_code;
+    if (!is_command_code(code) && (command_code_was_valid_ || code != before.command_code)) {
+        fail_here("command_code out of range");
+    }
+    if (calc.display_digits != before.display_digits || calc.sci_mode != before.sci_mode) {
+        if (code != FIX && code != SCI) {
+            fail_here("the display settings changed without FIX or SCI");
+        }
+        if (calc.display_digits < 0 || calc.display_digits > 9 ||
+            calc.sci_mode != (code == SCI ? 1 : 0)) {
+            fail_here("FIX or SCI set display_digits " + std::to_string(calc.display_digits) +
+                      ", sci_mode " + std::to_string(calc.sci_mode));
+        }
+    }
+    if (!same_bits(calc.registers, before.registers)) {
+        const auto changed =
+            std::mismatch(calc.registers.begin(), calc.registers.end(), before.registers.begin(),
+                          [](double x, double y) { return same_bits(x, y); });
+        const bool one_stored =
+            code == STO && std::mismatch(
+                               std::next(changed.first), calc.registers.end(),
+                               std::next(changed.second), [](double x, double y) {
+                                   return same_bits(x, y);
+                               }).first == calc.registers.end();
+        const bool all_cleared =
+            code == CLREGS && std::all_of(calc.registers.begin(), calc.registers.end(),
+                                          [](double value) { return same_bits(value, 0.0); });
+        if (!one_stored && !all_cleared) {
+            fail_here("the registers changed other than by STO or CLREGS");
+        }
+    }
+    if ((keeps_last_x(code) || error_reported_) && !same_bits(calc.last_x, before.last_x)) {
+        fail_here("LASTx changed");
+    }
+    if (error_reported_) {
+        if (calc.error_shown != 1) {
+            fail_here("an error was shown but error_shown is " + std::to_string(calc.error_shown));
+        }
+        // A failed command is undone by the snapshot; a number entered out of range leaves the
+        // stack as the entry found it.
+        if (!same_bits(calc.stack, calc.saved_stack) && !same_bits(calc.stack, before.stack)) {
+            fail_here("the stack after an error is neither the snapshot nor the stack before");
+        }
+    } else if (calc.error_shown != before.error_shown && calc.error_shown != 0) {
+        fail_here("error_shown set without an error message");
+    }
+}
+
+std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+void fail(const std::string& what) {
+    std::fprintf(stderr, "rpncalc broke a promise: %s\n", what.c_str());
+    std::abort();
+}
+
+void write_state_file(std::span<const std::uint8_t> bytes) {
+    if (state_file_path.empty()) {
+        state_file_path = std::filesystem::temp_directory_path() /
+                          ("rpncalc-fuzz-" + std::to_string(getpid()) + ".state");
+    }
+    std::ofstream file(state_file_path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    if (!file.flush()) {
+        fail("cannot write the state file " + state_file_path.string());
+    }
+}
+
+void run_checked(std::string_view keys) {
+    CheckingDevice device(keys);
+    bool ended = false;
+    try {
+        run_program(device, {});
+        ended = true;
+    } catch (const ScriptExhausted&) {
+    }
+    if (device.entry_starts() == 0) {
+        fail("no entry start was recognised, so nothing was checked");
+    }
+    if (ended) {
+        const StateImage image = encode_state();
+        if (read_file(state_file_path) != std::vector<std::uint8_t>(image.begin(), image.end())) {
+            fail("the state file written at the end does not hold the state");
+        }
+    }
+}
+
+} // namespace rpn::fuzz

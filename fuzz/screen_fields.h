@@ -1,0 +1,165 @@
+// The rules that keep every number on the calculator's screen inside its field, checked on
+// the emulated screen while the program waits at the start of an entry. The fuzzers and the
+// damaged-state tests share them.
+//
+// Each value of the stack panel and the register panel has 17 columns that are blanked before
+// its text is written from the first one; a text of 18 characters puts its last character in
+// the column after them, and a later, shorter text leaves that character there. Nothing ever
+// reaches the second column after the field. The X line is the 18 columns inside the X box.
+#pragma once
+
+#include "core/calc_state.h"
+#include "screen/device.h"
+#include "screen/number_format.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rpn::fuzz {
+
+// Positions are 1-based screen columns and rows.
+struct ValueField {
+    std::string_view name;
+    int column; // first of the 17 blanked columns
+    int row;
+    // What the screen's layout has in the column after the blanked ones, where only the 18th
+    // character of a text may stand instead.
+    std::uint8_t layout_after_field;
+};
+
+inline constexpr int value_field_width = 17;
+inline constexpr std::int16_t panel_digits = 9;
+// The longest text that 9 digits make: -1.0000000000e+100, -1000000000.000000.
+inline constexpr std::size_t longest_panel_text = 18;
+
+inline constexpr std::uint8_t blank = ' ';
+inline constexpr std::uint8_t box_side = 0xB3; // │ of the single-line boxes
+
+inline constexpr std::array<ValueField, 4> stack_fields{{
+    {"T", 12, 4, blank},
+    {"Z", 12, 6, blank},
+    {"Y", 12, 8, blank},
+    {"LASTx", 15, 12, box_side},
+}};
+
+inline constexpr std::array<ValueField, register_count> register_fields{{
+    {"R0", 19, 18, blank},
+    {"R1", 19, 19, blank},
+    {"R2", 19, 20, blank},
+    {"R3", 19, 21, blank},
+    {"R4", 19, 22, blank},
+    {"R5", 55, 18, blank},
+    {"R6", 55, 19, blank},
+    {"R7", 55, 20, blank},
+    {"R8", 55, 21, blank},
+    {"R9", 55, 22, blank},
+}};
+
+inline constexpr int x_line_row = 10;
+inline constexpr int x_line_first_column = 12;
+inline constexpr int x_line_last_column = 29;
+
+// The text that format_number makes for the value in the given display mode.
+inline std::string number_text(double value, std::int16_t digits, std::int16_t sci_mode) {
+    const std::int16_t current_mode = calc.sci_mode;
+    calc.sci_mode = sci_mode;
+    std::array<char, number_text_size> buffer{};
+    std::string text = format_number(buffer, value, digits);
+    calc.sci_mode = current_mode;
+    return text;
+}
+
+inline bool is_digit(std::uint8_t character) {
+    return character >= '0' && character <= '9';
+}
+
+inline std::string describe(std::string_view field, const ScreenImage& screen, int row,
+                            int first_column, int last_column, std::string_view expected) {
+    std::string shown;
+    for (int column = first_column; column <= last_column; ++column) {
+        shown += static_cast<char>(screen.at(column, row).character);
+    }
+    return std::string(field) + " shows \"" + shown + "\" for \"" + std::string(expected) + "\"";
+}
+
+// The field shows the value's text with 9 digits in the given mode.
+inline std::optional<std::string> check_value_field(const ScreenImage& screen,
+                                                    const ValueField& field, double value,
+                                                    std::int16_t sci_mode) {
+    const std::string text = number_text(value, panel_digits, sci_mode);
+    const int last_column = field.column + value_field_width + 1;
+    const auto failure = [&] {
+        return describe(field.name, screen, field.row, field.column, last_column, text);
+    };
+    if (text.size() > longest_panel_text) {
+        return failure();
+    }
+    for (int offset = 0; offset < value_field_width; ++offset) {
+        const std::uint8_t expected = offset < static_cast<int>(text.size())
+                                          ? static_cast<std::uint8_t>(text[offset])
+                                          : blank;
+        if (screen.at(field.column + offset, field.row).character != expected) {
+            return failure();
+        }
+    }
+    const std::uint8_t after = screen.at(field.column + value_field_width, field.row).character;
+    const bool after_is_right =
+        text.size() == longest_panel_text
+            ? after == static_cast<std::uint8_t>(text.back())
+            : after == field.layout_after_field || is_digit(after); // an earlier text's end
+    if (!after_is_right || screen.at(last_column, field.row).character != blank) {
+        return failure();
+    }
+    return std::nullopt;
+}
+
+// The X line shows X with display_digits between the X box's sides. A text that fills the
+// line or is longer may be cut at its end or left out; nothing of it reaches past the line.
+inline std::optional<std::string> check_x_line(const ScreenImage& screen) {
+    const std::string text = number_text(calc.stack[stack_x], calc.display_digits, calc.sci_mode);
+    const auto failure = [&] {
+        return describe("X line", screen, x_line_row, x_line_first_column - 1,
+                        x_line_last_column + 1, text);
+    };
+    const int line_width = x_line_last_column - x_line_first_column + 1;
+    const bool fits = text.size() < static_cast<std::size_t>(line_width);
+    for (int offset = 0; offset < line_width; ++offset) {
+        const std::uint8_t shown = screen.at(x_line_first_column + offset, x_line_row).character;
+        const bool in_text = offset < static_cast<int>(text.size());
+        const std::uint8_t expected = in_text ? static_cast<std::uint8_t>(text[offset]) : blank;
+        if (shown != expected && (fits || shown != blank)) {
+            return failure();
+        }
+    }
+    if (screen.at(x_line_first_column - 1, x_line_row).character != box_side ||
+        screen.at(x_line_last_column + 1, x_line_row).character != box_side) {
+        return failure();
+    }
+    return std::nullopt;
+}
+
+// Every number on the screen at the start of an entry: T, Z, Y and LASTx as calc holds them,
+// the registers in the display mode in which the register panel was drawn last, and X.
+inline std::optional<std::string> check_number_fields(const ScreenImage& screen,
+                                                      std::int16_t register_panel_sci_mode) {
+    const std::array<double, stack_fields.size()> stack_values{
+        calc.stack[stack_t], calc.stack[stack_z], calc.stack[stack_y], calc.last_x};
+    for (std::size_t index = 0; index < stack_fields.size(); ++index) {
+        if (auto failure = check_value_field(screen, stack_fields[index], stack_values[index],
+                                             calc.sci_mode)) {
+            return failure;
+        }
+    }
+    for (std::size_t index = 0; index < register_fields.size(); ++index) {
+        if (auto failure = check_value_field(screen, register_fields[index], calc.registers[index],
+                                             register_panel_sci_mode)) {
+            return failure;
+        }
+    }
+    return check_x_line(screen);
+}
+
+} // namespace rpn::fuzz
