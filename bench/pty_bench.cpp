@@ -1,0 +1,585 @@
+// The calculator on a real pseudo-terminal, against the floor program built beside it.
+//
+//   pty_bench [--runs N] [--show-screen] CALCULATOR FLOOR
+//
+// Each run starts a program with forkpty on an 80 x 25 terminal with TERM=xterm-256color and a
+// fresh HOME and XDG_STATE_HOME, and measures:
+//   - the time from the fork to the first full screen: the output holds the frame's
+//     bottom-right corner and then goes quiet; the time is that of the screen's last byte;
+//   - for the calculator, the bytes written for each key of an ordinary key sequence, against
+//     the cells that the key really changed according to a terminal model fed the same output;
+//   - the time from Esc to the process's exit, and for the calculator that the state file was
+//     written;
+//   - the peak resident memory of the process (wait4's ru_maxrss).
+// Runs of the two programs alternate, so a slow spell of the machine falls on both. It prints
+// medians, the ratios to the floor and the targets. Its exit status is 1 when a measurement
+// could not be made, not when a target is missed.
+#include "bench/screen_model.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace rpn::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int terminal_columns = 80;
+constexpr int terminal_rows = 25;
+constexpr const char* terminal_type = "xterm-256color";
+
+// Both programs end their first screen with this corner of their frame.
+constexpr std::string_view frame_corner = "\u255d";
+// The screen is complete once output has paused this long after the corner.
+constexpr auto screen_quiet = milliseconds(10);
+// A key's answer is complete once output has paused this long.
+constexpr auto key_quiet = milliseconds(20);
+// A key that has written nothing after this long is taken to write nothing.
+constexpr auto key_answer_timeout = milliseconds(300);
+constexpr auto start_timeout = milliseconds(5000);
+constexpr auto exit_timeout = milliseconds(5000);
+
+constexpr int default_runs = 20;
+
+// Targets.
+constexpr double first_screen_ratio_target = 1.3;
+constexpr std::size_t key_bytes_allowance = 40;
+constexpr double escape_to_exit_target_ms = 15.0;
+constexpr double peak_memory_ratio_target = 1.2;
+
+// Where the calculator keeps its state, below XDG_STATE_HOME.
+constexpr const char* state_file_relative_path = "rpncalc/calc.$$$";
+constexpr std::uintmax_t state_file_bytes = 132;
+
+struct Key {
+    const char* name;
+    std::string_view bytes;
+};
+
+// Keys a person types in ordinary use: a number with a point, Enter, operators, stack moves,
+// a scientific function, a display setting with its digit, a sign change, a cancelled entry.
+// Backspace is the DEL byte that xterm sends.
+constexpr Key ordinary_keys[] = {
+    {"1", "1"},          {"2", "2"}, {".", "."}, {"5", "5"},
+    {"Enter", "\r"},     {"3", "3"}, {"+", "+"}, {"4", "4"},
+    {"\\ (x<>y)", "\\"}, {"*", "*"}, {"7", "7"}, {"-", "-"},
+    {"2", "2"},          {"/", "/"}, {"R", "R"}, {"U", "U"},
+    {"s", "s"},          {"l", "l"}, {"x", "x"}, {"m (CHS)", "m"},
+    {"f", "f"},          {"4", "4"}, {"9", "9"}, {"Backspace", "\x7f"},
+};
+constexpr std::size_t ordinary_key_count = std::size(ordinary_keys);
+
+const std::string escape_key = "\x1b";
+
+double elapsed_ms(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// ru_maxrss of a child keeps the peak of the copy of this launcher that the fork made, from
+// before the exec. This is that copy's peak, from a child that ends at once.
+long forked_copy_peak_memory_kb() {
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw std::runtime_error("fork failed: " + std::string(std::strerror(errno)));
+    }
+    if (pid == 0) {
+        _exit(0);
+    }
+    rusage usage{};
+    int status = 0;
+    wait4(pid, &status, 0, &usage);
+    return usage.ru_maxrss;
+}
+
+// A fresh directory for one run, removed with everything in it afterwards.
+class TemporaryHome {
+  public:
+    TemporaryHome() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "rpncalc-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a temporary directory: " +
+                                     std::string(std::strerror(errno)));
+        }
+        path_ = pattern;
+    }
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
+    ~TemporaryHome() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path state_home() const { return path_ / "state"; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+struct ReadResult {
+    std::string output;
+    Clock::time_point last_byte{};
+    bool condition_met = false;
+};
+
+struct ExitResult {
+    Clock::time_point exited{};
+    int status = 0;
+    long peak_memory_kb = 0;
+};
+
+// One program on its own pseudo-terminal. Everything it writes is fed to the model.
+class PtyProcess {
+  public:
+    PtyProcess(const std::string& binary, const TemporaryHome& home)
+        : model_(terminal_columns, terminal_rows) {
+        // Built before the fork: the child only calls execve.
+        std::vector<std::string> environment = {
+            std::string("TERM=") + terminal_type,
+            "HOME=" + home.path().string(),
+            "XDG_STATE_HOME=" + home.state_home().string(),
+            "LANG=C.UTF-8",
+            "PATH=/usr/local/bin:/usr/bin:/bin",
+        };
+        std::vector<char*> environment_pointers;
+        for (std::string& entry : environment) {
+            environment_pointers.push_back(entry.data());
+        }
+        environment_pointers.push_back(nullptr);
+        std::string program = binary;
+        char* arguments[] = {program.data(), nullptr};
+        winsize size{};
+        size.ws_col = terminal_columns;
+        size.ws_row = terminal_rows;
+
+        started_ = Clock::now();
+        pid_ = forkpty(&master_, nullptr, nullptr, &size);
+        if (pid_ < 0) {
+            throw std::runtime_error("forkpty failed: " + std::string(std::strerror(errno)));
+        }
+        if (pid_ == 0) {
+            execve(program.c_str(), arguments, environment_pointers.data());
+            _exit(127);
+        }
+        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+        process_fd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+        if (process_fd_ < 0) {
+            throw std::runtime_error("pidfd_open failed: " + std::string(std::strerror(errno)));
+        }
+    }
+    PtyProcess(const PtyProcess&) = delete;
+    PtyProcess& operator=(const PtyProcess&) = delete;
+    ~PtyProcess() {
+        if (!reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        close(process_fd_);
+        close(master_);
+    }
+
+    Clock::time_point started() const { return started_; }
+    const ScreenModel& model() const { return model_; }
+
+    void send(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const ssize_t written = write(master_, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                throw std::runtime_error("cannot write to the terminal");
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+
+    // Reads until finished(output so far) holds and then nothing arrives for quiet, or until
+    // the timeout passes with finished still false, or the terminal closes.
+    template <typename Finished>
+    ReadResult read_until_quiet(Finished finished, milliseconds quiet, milliseconds timeout) {
+        ReadResult result;
+        const Clock::time_point deadline = Clock::now() + timeout;
+        for (;;) {
+            result.condition_met = finished(result.output);
+            const Clock::time_point until =
+                result.condition_met ? result.last_byte + quiet : deadline;
+            const Clock::time_point now = Clock::now();
+            if (now >= until) {
+                return result;
+            }
+            pollfd terminal{master_, POLLIN, 0};
+            const int ready = poll_until(&terminal, 1, until - now);
+            if (ready == 0) {
+                continue;
+            }
+            const ReadOutcome outcome = read_available(result.output);
+            if (outcome == ReadOutcome::closed) {
+                result.condition_met = finished(result.output);
+                return result;
+            }
+            if (outcome == ReadOutcome::data) {
+                result.last_byte = Clock::now();
+            }
+        }
+    }
+
+    // Waits for the process to end, still taking in what it writes, and reaps it.
+    ExitResult wait_for_exit() {
+        const Clock::time_point deadline = Clock::now() + exit_timeout;
+        std::string output;
+        bool terminal_open = true;
+        for (;;) {
+            pollfd watched[] = {{process_fd_, POLLIN, 0},
+                                {terminal_open ? master_ : -1, POLLIN, 0}};
+            const Clock::time_point now = Clock::now();
+            if (now >= deadline) {
+                throw std::runtime_error("the program did not end after Esc");
+            }
+            poll_until(watched, 2, deadline - now);
+            if (watched[1].revents != 0) {
+                terminal_open = read_available(output) != ReadOutcome::closed;
+            }
+            if (watched[0].revents != 0) {
+                break;
+            }
+        }
+        ExitResult result;
+        rusage usage{};
+        if (wait4(pid_, &result.status, 0, &usage) != pid_) {
+            throw std::runtime_error("wait4 failed: " + std::string(std::strerror(errno)));
+        }
+        result.exited = Clock::now();
+        reaped_ = true;
+        result.peak_memory_kb = usage.ru_maxrss;
+        // Whatever the program wrote last is still in the terminal; the model takes it in too.
+        while (terminal_open && read_available(output) == ReadOutcome::data) {
+        }
+        return result;
+    }
+
+  private:
+    static int poll_until(pollfd* fds, nfds_t count, Clock::duration wait) {
+        const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(wait);
+        timespec timeout{};
+        timeout.tv_sec = static_cast<time_t>(nanoseconds.count() / 1'000'000'000);
+        timeout.tv_nsec = static_cast<long>(nanoseconds.count() % 1'000'000'000);
+        const int ready = ppoll(fds, count, &timeout, nullptr);
+        if (ready < 0 && errno != EINTR) {
+            throw std::runtime_error("poll failed: " + std::string(std::strerror(errno)));
+        }
+        return std::max(ready, 0);
+    }
+
+    enum class ReadOutcome { data, nothing_yet, closed };
+
+    // Reads what the terminal holds into output and the model. The terminal is closed once the
+    // program (and anything it started) has let go of it.
+    ReadOutcome read_available(std::string& output) {
+        char buffer[65536];
+        const ssize_t count = read(master_, buffer, sizeof buffer);
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+            return ReadOutcome::nothing_yet;
+        }
+        if (count <= 0) {
+            return ReadOutcome::closed;
+        }
+        const std::string_view bytes(buffer, static_cast<std::size_t>(count));
+        output.append(bytes);
+        model_.feed(bytes);
+        return ReadOutcome::data;
+    }
+
+    ScreenModel model_;
+    Clock::time_point started_{};
+    pid_t pid_ = -1;
+    int master_ = -1;
+    int process_fd_ = -1;
+    bool reaped_ = false;
+};
+
+struct KeyFigures {
+    std::size_t bytes = 0;
+    std::size_t glyphs = 0;
+    ScreenChange change{};
+    std::size_t screen_clears = 0;
+};
+
+struct RunFigures {
+    double first_screen_ms = 0;
+    std::size_t first_screen_bytes = 0;
+    std::vector<KeyFigures> keys;
+    double escape_to_exit_ms = 0;
+    long peak_memory_kb = 0;
+    bool state_saved = false;
+    std::size_t unknown_sequences = 0;
+    std::vector<std::string> unknown_samples;
+    std::vector<std::string> screen_rows;
+};
+
+struct Program {
+    const char* name;
+    std::string binary;
+    // The calculator types the key sequence and saves its state; the floor does neither.
+    bool is_calculator;
+};
+
+KeyFigures measure_key(PtyProcess& process, const Key& key) {
+    const std::vector<ModelCell> before = process.model().cells();
+    const std::size_t glyphs_before = process.model().glyphs_written();
+    const std::size_t clears_before = process.model().screen_clears();
+    process.send(key.bytes);
+    const ReadResult answer = process.read_until_quiet(
+        [](const std::string& output) { return !output.empty(); }, key_quiet, key_answer_timeout);
+    KeyFigures figures;
+    figures.bytes = answer.output.size();
+    figures.glyphs = process.model().glyphs_written() - glyphs_before;
+    figures.change = compare_screens(before, process.model().cells());
+    figures.screen_clears = process.model().screen_clears() - clears_before;
+    return figures;
+}
+
+RunFigures run_once(const Program& program) {
+    const TemporaryHome home;
+    PtyProcess process(program.binary, home);
+    RunFigures figures;
+
+    const ReadResult screen = process.read_until_quiet(
+        [](const std::string& output) { return output.find(frame_corner) != std::string::npos; },
+        screen_quiet, start_timeout);
+    if (!screen.condition_met) {
+        throw std::runtime_error(std::string(program.name) +
+                                 ": no full screen within the time limit");
+    }
+    figures.first_screen_ms = elapsed_ms(process.started(), screen.last_byte);
+    figures.first_screen_bytes = screen.output.size();
+
+    if (program.is_calculator) {
+        for (const Key& key : ordinary_keys) {
+            figures.keys.push_back(measure_key(process, key));
+        }
+    }
+    for (int row = 0; row < process.model().rows(); ++row) {
+        figures.screen_rows.push_back(process.model().row_text(row));
+    }
+
+    process.send(escape_key);
+    const Clock::time_point escape_sent = Clock::now();
+    const ExitResult exit = process.wait_for_exit();
+    figures.escape_to_exit_ms = elapsed_ms(escape_sent, exit.exited);
+    figures.peak_memory_kb = exit.peak_memory_kb;
+    if (!WIFEXITED(exit.status) || WEXITSTATUS(exit.status) != 0) {
+        throw std::runtime_error(std::string(program.name) + " did not end with status 0");
+    }
+    std::error_code error;
+    const std::uintmax_t state_size =
+        std::filesystem::file_size(home.state_home() / state_file_relative_path, error);
+    figures.state_saved = !error && state_size == state_file_bytes;
+    figures.unknown_sequences = process.model().unknown_sequences();
+    figures.unknown_samples = process.model().unknown_samples();
+    return figures;
+}
+
+template <typename Field> double median_of(const std::vector<RunFigures>& runs, Field field) {
+    std::vector<double> values;
+    for (const RunFigures& run : runs) {
+        values.push_back(static_cast<double>(field(run)));
+    }
+    return median(values);
+}
+
+const char* verdict(bool met) {
+    return met ? "met" : "NOT MET";
+}
+
+void print_screen(const RunFigures& run) {
+    std::printf("\nThe calculator's screen after the key sequence, as the terminal model has "
+                "it:\n");
+    for (const std::string& row : run.screen_rows) {
+        std::printf("|%s|\n", row.c_str());
+    }
+}
+
+// Per key: the median over the runs of each figure (every run types the same keys from the
+// same start, so they agree but for timing).
+std::vector<KeyFigures> median_keys(const std::vector<RunFigures>& runs) {
+    std::vector<KeyFigures> keys(ordinary_key_count);
+    for (std::size_t index = 0; index < ordinary_key_count; ++index) {
+        const auto key_median = [&](auto field) {
+            return static_cast<std::size_t>(
+                median_of(runs, [&](const RunFigures& run) { return field(run.keys[index]); }));
+        };
+        keys[index].bytes = key_median([](const KeyFigures& key) { return key.bytes; });
+        keys[index].glyphs = key_median([](const KeyFigures& key) { return key.glyphs; });
+        keys[index].change.cells =
+            key_median([](const KeyFigures& key) { return key.change.cells; });
+        keys[index].change.glyph_bytes =
+            key_median([](const KeyFigures& key) { return key.change.glyph_bytes; });
+        keys[index].screen_clears =
+            key_median([](const KeyFigures& key) { return key.screen_clears; });
+    }
+    return keys;
+}
+
+// Prints the per-key table and returns whether every key kept within its bound.
+bool report_keys(const std::vector<RunFigures>& calculator_runs, double full_screen_bytes) {
+    const std::vector<KeyFigures> keys = median_keys(calculator_runs);
+    std::printf("\nBytes written per key (median of %zu runs); bound = bytes of the changed "
+                "cells' glyphs + %zu:\n",
+                calculator_runs.size(), key_bytes_allowance);
+    std::printf("  %-12s %7s %8s %9s %7s %7s  %s\n", "key", "bytes", "glyphs", "changed", "bound",
+                "clears", "within");
+    std::size_t within = 0;
+    std::size_t total_bytes = 0;
+    std::size_t total_bound = 0;
+    std::size_t most_bytes = 0;
+    for (std::size_t index = 0; index < ordinary_key_count; ++index) {
+        const KeyFigures& key = keys[index];
+        const std::size_t bound = key.change.glyph_bytes + key_bytes_allowance;
+        const bool ok = key.bytes <= bound && key.screen_clears == 0;
+        within += ok ? 1 : 0;
+        total_bytes += key.bytes;
+        total_bound += bound;
+        most_bytes = std::max(most_bytes, key.bytes);
+        std::printf("  %-12s %7zu %8zu %9zu %7zu %7zu  %s\n", ordinary_keys[index].name, key.bytes,
+                    key.glyphs, key.change.cells, bound, key.screen_clears, ok ? "yes" : "NO");
+    }
+    std::printf("  (glyphs: characters the program drew; changed: cells that look different "
+                "afterwards; clears: whole-screen erases)\n");
+    std::printf("  all keys: %zu bytes against a summed bound of %zu; largest answer %zu bytes, "
+                "%.1f%% of the first screen's %.0f bytes\n",
+                total_bytes, total_bound, most_bytes, 100.0 * most_bytes / full_screen_bytes,
+                full_screen_bytes);
+    return within == ordinary_key_count;
+}
+
+int run_benchmark(int runs, bool show_screen, const Program& calculator, const Program& floor) {
+    std::vector<RunFigures> calculator_runs;
+    std::vector<RunFigures> floor_runs;
+    for (int run = 0; run < runs; ++run) {
+        floor_runs.push_back(run_once(floor));
+        calculator_runs.push_back(run_once(calculator));
+    }
+    // The launcher is largest now, with every run's figures kept.
+    const long forked_copy_kb = forked_copy_peak_memory_kb();
+
+    std::printf("pty_bench: %d runs of each program on an %dx%d pseudo-terminal, TERM=%s\n", runs,
+                terminal_columns, terminal_rows, terminal_type);
+    std::printf("  calculator: %s\n  floor:      %s\n", calculator.binary.c_str(),
+                floor.binary.c_str());
+
+    const std::size_t unknown = calculator_runs.front().unknown_sequences;
+    std::printf("  terminal model: %zu sequences it does not interpret in the calculator's "
+                "output\n",
+                unknown);
+    for (const std::string& sample : calculator_runs.front().unknown_samples) {
+        std::printf("    %s\n", sample.c_str());
+    }
+    if (show_screen) {
+        print_screen(calculator_runs.front());
+    }
+
+    const auto first_screen = [](const RunFigures& run) { return run.first_screen_ms; };
+    const auto first_screen_bytes = [](const RunFigures& run) { return run.first_screen_bytes; };
+    const auto escape_to_exit = [](const RunFigures& run) { return run.escape_to_exit_ms; };
+    const auto peak_memory = [](const RunFigures& run) { return run.peak_memory_kb; };
+
+    const bool keys_within =
+        report_keys(calculator_runs, median_of(calculator_runs, first_screen_bytes));
+
+    const double screen_calculator = median_of(calculator_runs, first_screen);
+    const double screen_floor = median_of(floor_runs, first_screen);
+    const double memory_calculator = median_of(calculator_runs, peak_memory);
+    const double memory_floor = median_of(floor_runs, peak_memory);
+    const double exit_calculator = median_of(calculator_runs, escape_to_exit);
+    const double exit_floor = median_of(floor_runs, escape_to_exit);
+    const std::size_t states_saved = static_cast<std::size_t>(
+        std::count_if(calculator_runs.begin(), calculator_runs.end(),
+                      [](const RunFigures& run) { return run.state_saved; }));
+
+    std::printf("\nMedians of %d runs             calculator      floor    ratio   target\n", runs);
+    std::printf("  first full screen (ms)        %8.2f   %8.2f   %6.2f   <= %.1f x floor   %s\n",
+                screen_calculator, screen_floor, screen_calculator / screen_floor,
+                first_screen_ratio_target,
+                verdict(screen_calculator <= first_screen_ratio_target * screen_floor));
+    std::printf("  first screen (bytes)          %8.0f   %8.0f\n",
+                median_of(calculator_runs, first_screen_bytes),
+                median_of(floor_runs, first_screen_bytes));
+    std::printf("  Esc to exit (ms)              %8.2f   %8.2f            <= %.0f ms          "
+                "%s\n",
+                exit_calculator, exit_floor, escape_to_exit_target_ms,
+                verdict(exit_calculator <= escape_to_exit_target_ms &&
+                        states_saved == calculator_runs.size()));
+    std::printf("    state file written in %zu of %zu runs\n", states_saved,
+                calculator_runs.size());
+    std::printf("  peak RSS (kB)                 %8.0f   %8.0f   %6.2f   <= %.1f x floor   %s\n",
+                memory_calculator, memory_floor, memory_calculator / memory_floor,
+                peak_memory_ratio_target,
+                verdict(memory_calculator <= peak_memory_ratio_target * memory_floor));
+    // A program's figure is its own only while it is above that of the launcher's forked copy.
+    const bool memory_masked = forked_copy_kb >= std::min(memory_calculator, memory_floor);
+    std::printf("    peak RSS of the launcher's forked copy before the exec: %ld kB, %s\n",
+                forked_copy_kb,
+                memory_masked ? "NOT below both figures, which may be the copy's"
+                              : "below both figures, so they are the programs' own");
+    std::printf("  bytes per key                 every key within changed-cell bytes + %zu      "
+                "%s\n",
+                key_bytes_allowance, verdict(keys_within));
+    return 0;
+}
+
+} // namespace
+
+} // namespace rpn::bench
+
+int main(int argc, char** argv) {
+    int runs = rpn::bench::default_runs;
+    bool show_screen = false;
+    std::vector<std::string> binaries;
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if (argument == "--runs" && index + 1 < argc) {
+            runs = std::atoi(argv[++index]);
+        } else if (argument == "--show-screen") {
+            show_screen = true;
+        } else {
+            binaries.push_back(argument);
+        }
+    }
+    if (binaries.size() != 2 || runs < 1) {
+        std::fprintf(stderr, "usage: %s [--runs N] [--show-screen] CALCULATOR FLOOR\n", argv[0]);
+        return 2;
+    }
+    try {
+        return rpn::bench::run_benchmark(runs, show_screen, {"calculator", binaries[0], true},
+                                         {"floor", binaries[1], false});
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pty_bench: %s\n", error.what());
+        return 1;
+    }
+}
