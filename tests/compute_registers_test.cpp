@@ -1,0 +1,179 @@
+// The FIX, SCI, STO and RCL prompts and CLREGS, called directly. Esc at a prompt ends the
+// program and is tested end to end.
+#include "compute/registers.h"
+#include "screen/console.h"
+#include "tests/compute_fixture.h"
+#include "tests/screen_text.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+namespace rpn {
+namespace {
+
+using testing::ComputeTest;
+using testing::Stack;
+using Registers = std::array<double, register_count>;
+
+constexpr std::uint8_t white_on_black = 0x0F;
+// An extended key: the 0 code and its second code.
+std::string extended(std::string_view second_code) {
+    return std::string(1, '\0') + std::string(second_code);
+}
+
+class Prompts : public ComputeTest {
+  protected:
+    // Runs the prompt with the keys; every key must be read and none beeped.
+    void run_prompt(void (*prompt)(EntryColours), const std::string& keys) {
+        device.add_keys(keys);
+        prompt(cycle_colours);
+        EXPECT_EQ(device.keys_left(), 0u);
+        EXPECT_EQ(device.beeps(), 0u);
+    }
+};
+
+struct PromptTextCase {
+    const char* name;
+    void (*prompt)(EntryColours);
+    std::string keys;
+    std::string shown;
+};
+
+TEST_F(Prompts, StandOnTheEntryLineInThePromptColours) {
+    const PromptTextCase cases[] = {
+        {"FIX", prompt_fix, "\b", "FIX "},        {"SCI", prompt_sci, "\b", "SCI "},
+        {"RCL", prompt_recall, "\b", "RCL "},     {"STO", prompt_store, "\b", "STO "},
+        {"STO +", prompt_store, "+\b", "STO + "}, {"STO -", prompt_store, "-\b", "STO - "},
+        {"STO *", prompt_store, "*\b", "STO * "}, {"STO /", prompt_store, "/\b", "STO / "},
+    };
+    for (const PromptTextCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        testing::attach_working_area(device);
+        set_text_attribute(0x1E); // yellow on blue: the prompt sets its own colours
+        run_prompt(test.prompt, test.keys);
+
+        const int last_column =
+            testing::x_line_first_column + static_cast<int>(test.shown.size()) - 1;
+        EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::x_line_first_column,
+                                       last_column + 1),
+                  test.shown + " ");
+        for (int column = testing::x_line_first_column; column <= last_column; ++column) {
+            EXPECT_EQ(console_screen().at(column, testing::x_line_row).attribute, white_on_black);
+        }
+        EXPECT_EQ(console_screen().cursor_column, last_column + 1);
+    }
+}
+
+struct DisplayCase {
+    const char* name;
+    void (*prompt)(EntryColours);
+    std::string keys;
+    std::int16_t display_digits;
+    std::int16_t sci_mode;
+};
+
+TEST_F(Prompts, FixAndSciSetTheDigitsAndTheMode) {
+    const DisplayCase cases[] = {
+        {"FIX 4", prompt_fix, "4", 4, 0},
+        {"SCI 0", prompt_sci, "0", 0, 1},
+        {"FIX Backspace changes nothing", prompt_fix, "\b", 7, 2},
+        {"SCI Backspace changes nothing", prompt_sci, "\b", 7, 2},
+        {"a letter is passed over", prompt_fix, "q2", 2, 0},
+        {"an operator and Enter are passed over", prompt_fix, "+\r9", 9, 0},
+        {"an extended key's digit code counts", prompt_sci, extended("3"), 3, 1},
+        {"an extended key's other code is passed over", prompt_sci, extended("H") + "5", 5, 1},
+    };
+    for (const DisplayCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        dispatch_on({1, 2, 3, 4});
+        calc.display_digits = 7;
+        calc.sci_mode = 2; // neither mode, so that every write shows
+        run_prompt(test.prompt, test.keys);
+        EXPECT_EQ(calc.display_digits, test.display_digits);
+        EXPECT_EQ(calc.sci_mode, test.sci_mode);
+        EXPECT_TRUE(testing::same_stack({1, 2, 3, 4}, calc.stack));
+    }
+}
+
+struct StoreCase {
+    const char* name;
+    std::string keys;
+    double x;
+    Registers before;
+    Registers after;
+};
+
+TEST_F(Prompts, StoreWritesTheRegisterAndNothingElse) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const StoreCase cases[] = {
+        {"STO 3", "3", 2.5, {}, {0, 0, 0, 2.5}},
+        {"STO 0 overwrites", "0", -1, {7}, {-1}},
+        {"STO 9", "9", 4, {}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 4}},
+        {"STO + 3", "+3", 4, {0, 0, 0, 10}, {0, 0, 0, 14}},
+        {"STO - 3 subtracts X", "-3", 4, {0, 0, 0, 10}, {0, 0, 0, 6}},
+        {"STO * 3", "*3", 4, {0, 0, 0, 10}, {0, 0, 0, 40}},
+        {"STO / 3 divides the register", "/3", 4, {0, 0, 0, 10}, {0, 0, 0, 2.5}},
+        {"STO Backspace", "\b", 4, {0, 0, 0, 10}, {0, 0, 0, 10}},
+        {"STO + Backspace", "+\b", 4, {0, 0, 0, 10}, {0, 0, 0, 10}},
+        {"first prompt passes over other keys", "a.=3", 4, {}, {0, 0, 0, 4}},
+        {"second prompt passes over operators", "+-/3", 4, {0, 0, 0, 10}, {0, 0, 0, 14}},
+        {"an extended key's digit code selects", extended("5"), 4, {}, {0, 0, 0, 0, 0, 4}},
+        {"a NaN sum is stored", "+3", nan, {0, 0, 0, 10}, {0, 0, 0, nan}},
+    };
+    for (const StoreCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        dispatch_on({test.x, 2, 3, 4});
+        calc.registers = test.before;
+        run_prompt(prompt_store, test.keys);
+        for (int index = 0; index < register_count; ++index) {
+            EXPECT_TRUE(testing::same_value(test.after[index], calc.registers[index]))
+                << "R" << index;
+        }
+        EXPECT_TRUE(testing::same_stack({test.x, 2, 3, 4}, calc.stack));
+        EXPECT_TRUE(testing::same_value(test.x, calc.last_x));
+        EXPECT_EQ(calc.error_shown, 0);
+    }
+}
+
+struct RecallCase {
+    const char* name;
+    std::int16_t recall_lift;
+    std::string keys;
+    Stack after;
+};
+
+TEST_F(Prompts, RecallLiftsOnlyWhenRecallLiftIsSet) {
+    const RecallCase cases[] = {
+        {"after a command X is pushed up", 1, "3", {30, 1, 2, 3}},
+        {"after Enter X is replaced", 0, "3", {30, 2, 3, 4}},
+        {"RCL 0", 0, "0", {0, 2, 3, 4}},
+        {"Backspace neither lifts nor recalls", 1, "\b", {1, 2, 3, 4}},
+        {"other keys are passed over", 1, "x*9", {90, 1, 2, 3}},
+    };
+    for (const RecallCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        dispatch_on({1, 2, 3, 4});
+        calc.recall_lift = test.recall_lift;
+        calc.registers = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90};
+        run_prompt(prompt_recall, test.keys);
+        EXPECT_TRUE(testing::same_stack(test.after, calc.stack));
+        EXPECT_EQ(calc.registers[3], 30);
+    }
+}
+
+TEST_F(Prompts, ClearRegistersZeroesThemAndShowsThePanel) {
+    dispatch_on({1, 2, 3, 4});
+    calc.registers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    clear_registers();
+
+    EXPECT_EQ(calc.registers, Registers{});
+    EXPECT_TRUE(testing::same_stack({1, 2, 3, 4}, calc.stack));
+    EXPECT_EQ(calc.last_x, 1);
+    // R0 heads the left column of the register panel, R9 ends the right one.
+    EXPECT_EQ(testing::screen_text(18, 19, 29), "0.000000000");
+    EXPECT_EQ(testing::screen_text(22, 55, 65), "0.000000000");
+}
+
+} // namespace
+} // namespace rpn
