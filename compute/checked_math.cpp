@@ -15,7 +15,8 @@ namespace {
 
 using Rule = std::optional<ErrorKind>;
 
-// From this magnitude on, an angle in radians has no digit left below the units.
+// From this magnitude on doubles lie 2 or more apart: nothing of an angle's place within a
+// turn is left.
 constexpr double trig_argument_limit = 9007199254740992.0; // 2^53
 // exp(x) is reported from these arguments on.
 constexpr double exp_overflow_argument = 709.7822265625;
@@ -159,6 +160,7 @@ double asin(double x) {
 double acos(double x) {
     return settle("acos", arc_sine_cosine_error(x), std::acos(x), x);
 }
+// atan is defined everywhere and never reports.
 double atan(double x) {
     return std::atan(x);
 }
