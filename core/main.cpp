@@ -1,3 +1,66 @@
-int main() {
-    return 0;
+// rpncalc's main(): the command line's own options, the terminal and the state file's place,
+// then the calculator on the terminal.
+#include "core/program.h"
+#include "persist/state_file.h"
+#include "screen/terminal_device.h"
+
+#include <cstdio>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view program_version = "1.0.0";
+
+constexpr std::string_view help_text =
+    "Usage: rpncalc [M]\n"
+    "       rpncalc --help | --version\n"
+    "\n"
+    "A full-screen RPN scientific calculator for the terminal: a four-level stack,\n"
+    "LASTx and ten registers, with every command key listed on the screen.\n"
+    "Esc at the entry line ends it.\n"
+    "\n"
+    "  M, m...     a single argument beginning with M or m selects the monochrome\n"
+    "              colours; without it, monochrome is used where the terminal has no\n"
+    "              colours or NO_COLOR is set\n"
+    "  --help      show this help and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "The stack, LASTx, the registers and the display settings are kept from one run\n"
+    "to the next in $XDG_STATE_HOME/rpncalc/calc.$$$ (~/.local/state/rpncalc/calc.$$$\n"
+    "where XDG_STATE_HOME is not set).\n";
+
+constexpr int exit_failure = 1;
+
+void print_error(const char* message) {
+    std::fprintf(stderr, "rpncalc: %s\n", message);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 1 && arguments[0] == "--help") {
+        std::fwrite(help_text.data(), 1, help_text.size(), stdout);
+        return 0;
+    }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        std::printf("rpncalc %.*s\n", static_cast<int>(program_version.size()),
+                    program_version.data());
+        return 0;
+    }
+    try {
+        rpn::TerminalDevice device;
+        rpn::state_file_path = rpn::default_state_file_path();
+        const int status = rpn::run_program(device, arguments);
+        device.close();
+        return status;
+    } catch (const rpn::TerminalUnavailable& unavailable) {
+        print_error(unavailable.what());
+    } catch (const std::exception& failure) {
+        // The device has given the terminal back by now, so the message can be read.
+        print_error(failure.what());
+    }
+    return exit_failure;
 }

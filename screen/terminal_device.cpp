@@ -1,1 +1,365 @@
-// The terminal device: shows the emulated screen with ncurses and reads keys.
+#include "screen/terminal_device.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <langinfo.h>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <linux/kd.h>
+#endif
+
+#include "screen/cp437.h"
+#include "screen/terminal_glyphs.h"
+// ncurses last: its macros (erase, move, timeout...) would clash with the standard headers.
+#include "screen/terminal_curses.h"
+
+namespace rpn {
+
+namespace {
+
+// Set by the signal handler, acted on by the key wait.
+volatile std::sig_atomic_t stop_requested = 0;   // SIGINT, SIGTERM or SIGHUP came
+volatile std::sig_atomic_t terminal_hung_up = 0; // the terminal is gone: draw nothing more
+
+void on_stop_signal(int signal_number) {
+    stop_requested = 1;
+    if (signal_number == SIGHUP) {
+        terminal_hung_up = 1;
+    }
+}
+
+// Installs the handler without SA_RESTART, so that a blocked read ends with EINTR. A signal
+// that the user's shell had us ignore (nohup) stays ignored. Done before ncurses starts, which
+// then leaves SIGINT and SIGTERM alone.
+void install_stop_handlers() {
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous {};
+        sigaction(signal_number, nullptr, &previous);
+        if (previous.sa_handler == SIG_IGN) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = on_stop_signal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        sigaction(signal_number, &action, nullptr);
+    }
+}
+
+// The calculator's window covers columns 2-78 and rows 2-23 of the PC screen.
+constexpr int needed_columns = 78;
+constexpr int needed_rows = 23;
+constexpr char size_notice[] = "The calculator needs a terminal of at least 78 x 23.";
+
+// Esc is told from the start of an escape sequence within this time, as tmux does.
+constexpr int escape_delay_ms = 10;
+// Longest that a key wait goes without looking for a stop signal that came just before it.
+constexpr int signal_check_interval_ms = 200;
+// The cursor shape (DECSCUSR) of the PC's cursor: a blinking underline.
+constexpr int blinking_underline_shape = 3;
+
+bool capability_present(const char* capability) {
+    return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
+}
+
+// Sends a capability at once. putp writes through the C library's stdout buffer, not through
+// ncurses' own, so it is flushed here to keep its place among ncurses' output.
+void send_capability(const char* capability) {
+    putp(capability);
+    std::fflush(stdout);
+}
+
+// ncurses' input reports an error, not a timeout, when the terminal has hung up without a
+// SIGHUP reaching us (nohup): poll tells the two apart.
+bool input_hung_up() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Ctrl-S and Ctrl-Q would stop and restart the output; as keys they just beep.
+void disable_flow_control() {
+    termios modes{};
+    if (tcgetattr(STDIN_FILENO, &modes) == 0) {
+        modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        tcsetattr(STDIN_FILENO, TCSANOW, &modes);
+    }
+}
+
+bool no_color_requested() {
+    const char* no_color = std::getenv("NO_COLOR");
+    return no_color != nullptr && no_color[0] != '\0';
+}
+
+attr_t curses_attributes(const CellLook& look) {
+    attr_t attributes = A_NORMAL;
+    if (look.bold) {
+        attributes |= A_BOLD;
+    }
+    if (look.reverse) {
+        attributes |= A_REVERSE;
+    }
+    if (look.blink) {
+        attributes |= A_BLINK;
+    }
+    return attributes;
+}
+
+} // namespace
+
+TerminalDevice::TerminalDevice() {
+    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+        throw TerminalUnavailable("standard input and output must be a terminal");
+    }
+    const char* terminal_name = std::getenv("TERM");
+    if (terminal_name == nullptr || terminal_name[0] == '\0') {
+        throw TerminalUnavailable("TERM is not set, so the terminal type is unknown");
+    }
+    install_stop_handlers();
+    // Only the character encoding comes from the user's locale: numbers keep the C locale's
+    // decimal point, which the calculator's texts and its reading of numbers rely on.
+    std::setlocale(LC_CTYPE, "");
+
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) {
+        throw TerminalUnavailable(std::string("unknown terminal type '") + terminal_name + "'");
+    }
+    if (std::getenv("ESCDELAY") == nullptr) {
+        set_escdelay(escape_delay_ms);
+    }
+    cbreak(); // Ctrl-C stays SIGINT, Ctrl-Z stays SIGTSTP
+    noecho();
+    keypad(stdscr, TRUE);
+    disable_flow_control();
+    def_prog_mode(); // so that resuming after Ctrl-Z keeps flow control off
+
+    palette_ =
+        choose_palette(has_colors(), tigetnum("colors"), tigetnum("pairs"), no_color_requested());
+    if (palette_ != Palette::monochrome) {
+        start_color();
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+        for (int pair = 1; pair < colour_pairs_used(palette_); ++pair) {
+            const PairColours colours = pair_colours(pair, palette_);
+            init_pair(static_cast<short>(pair), colours.foreground, colours.background);
+        }
+    }
+    unicode_glyphs_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const char* cursor_shape = tigetstr("Ss");
+    cursor_shape_capability_ = capability_present(cursor_shape) ? cursor_shape : nullptr;
+}
+
+TerminalDevice::~TerminalDevice() {
+    close();
+}
+
+void TerminalDevice::close() {
+    if (screen_ == nullptr) {
+        return;
+    }
+    if (cursor_shape_set_ && terminal_hung_up == 0) {
+        const char* reset_shape = tigetstr("Se");
+        send_capability(capability_present(reset_shape) ? reset_shape
+                                                        : tiparm(cursor_shape_capability_, 0));
+    }
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+}
+
+void TerminalDevice::present(const ScreenImage& screen) {
+    latest_ = screen;
+    update_terminal();
+}
+
+bool TerminalDevice::terminal_too_small() const {
+    return COLS < needed_columns || LINES < needed_rows;
+}
+
+void TerminalDevice::update_terminal() {
+    if (screen_ == nullptr || terminal_hung_up != 0) {
+        return;
+    }
+    if (terminal_too_small()) {
+        show_size_notice();
+        return;
+    }
+    const int rows = std::min(LINES, screen_rows);
+    const int columns = std::min(COLS, screen_columns);
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const Cell cell = latest_.at(column, row);
+            if (repaint_all_ || cell != shown_.at(column, row)) {
+                draw_cell(column, row, cell);
+            }
+        }
+    }
+    shown_ = latest_;
+    wmove(stdscr, std::min(latest_.cursor_row, rows) - 1,
+          std::min(latest_.cursor_column, columns) - 1);
+    if (repaint_all_) {
+        clearok(curscr, TRUE);
+        repaint_all_ = false;
+    }
+    if (cursor_visible_ && cursor_shape_capability_ != nullptr && !cursor_shape_set_) {
+        send_capability(tiparm(cursor_shape_capability_, blinking_underline_shape));
+        cursor_shape_set_ = true;
+    }
+    wnoutrefresh(stdscr);
+    doupdate();
+    show_cursor_state();
+}
+
+void TerminalDevice::show_size_notice() {
+    werase(stdscr);
+    mvwaddnstr(stdscr, 0, 0, size_notice, COLS);
+    wnoutrefresh(stdscr);
+    doupdate();
+    cursor_visibility_shown_ = false;
+    curs_set(0);
+    repaint_all_ = true;
+}
+
+void TerminalDevice::show_cursor_state() {
+    if (cursor_visibility_shown_ != cursor_visible_) {
+        curs_set(cursor_visible_ ? 1 : 0);
+        cursor_visibility_shown_ = cursor_visible_;
+    }
+}
+
+void TerminalDevice::draw_cell(int column, int row, Cell cell) {
+    const CellLook look = cell_look(cell.attribute, palette_);
+    const attr_t attributes = curses_attributes(look);
+    if (unicode_glyphs_) {
+        const wchar_t text[] = {static_cast<wchar_t>(cp437_to_unicode[cell.character]), L'\0'};
+        cchar_t glyph{};
+        setcchar(&glyph, text, attributes, look.pair, nullptr);
+        mvwadd_wch(stdscr, row - 1, column - 1, &glyph);
+        return;
+    }
+    const FallbackGlyph fallback = fallback_glyph(cell.character);
+    const chtype character =
+        fallback.line_drawing ? NCURSES_ACS(fallback.character)
+                              : static_cast<chtype>(static_cast<unsigned char>(fallback.character));
+    mvwaddch(stdscr, row - 1, column - 1, character | attributes | COLOR_PAIR(look.pair));
+}
+
+std::uint8_t TerminalDevice::read_key() {
+    if (pending_scan_code_) {
+        const std::uint8_t scan_code = *pending_scan_code_;
+        pending_scan_code_.reset();
+        return scan_code;
+    }
+    const PcKey key = next_key();
+    if (key.is_extended()) {
+        pending_scan_code_ = key.scan_code;
+    }
+    return key.byte;
+}
+
+PcKey TerminalDevice::next_key() {
+    constexpr PcKey escape = PcKey::character(key_escape);
+    for (;;) {
+        if (stop_requested != 0) {
+            return escape;
+        }
+        const std::optional<TerminalInput> input = next_input(signal_check_interval_ms);
+        if (!input) {
+            continue;
+        }
+        if (*input == TerminalInput::key_code(KEY_RESIZE)) {
+            repaint_all_ = true;
+            update_terminal();
+            continue;
+        }
+        PcKey key = decode_key(*input);
+        if (key == escape) {
+            // Terminals send Alt+key as Esc and the key, at once.
+            const std::optional<TerminalInput> following = next_input(0);
+            if (following == TerminalInput::key_code(KEY_RESIZE)) {
+                repaint_all_ = true;
+                update_terminal();
+            } else if (following) {
+                key = decode_alt_key(*following);
+            }
+        }
+        // Keys typed while the calculator cannot be seen are dropped, but Esc still ends it.
+        if (terminal_too_small() && key != escape) {
+            continue;
+        }
+        return key;
+    }
+}
+
+std::optional<TerminalInput> TerminalDevice::next_input(int timeout_ms) {
+    wtimeout(stdscr, timeout_ms);
+    wint_t input = 0;
+    const int result = wget_wch(stdscr, &input);
+    if (result == ERR) {
+        if (input_hung_up()) {
+            terminal_hung_up = 1;
+            stop_requested = 1;
+        }
+        return std::nullopt;
+    }
+    return result == KEY_CODE_YES ? TerminalInput::key_code(static_cast<int>(input))
+                                  : TerminalInput::character(static_cast<char32_t>(input));
+}
+
+std::uint8_t TerminalDevice::shift_state() {
+#ifdef __linux__
+    char lock_flags = 0;
+    if (ioctl(STDIN_FILENO, KDGKBLED, &lock_flags) == 0 && (lock_flags & K_CAPSLOCK) != 0) {
+        return caps_lock_bit;
+    }
+#endif
+    return 0;
+}
+
+std::uint8_t TerminalDevice::video_mode() {
+    return video_mode_of(palette_);
+}
+
+void TerminalDevice::set_cursor_shape(std::uint8_t start_line, std::uint8_t) {
+    cursor_visible_ = (start_line & cursor_hidden_bit) == 0;
+}
+
+void TerminalDevice::ring() {
+    if (screen_ != nullptr && terminal_hung_up == 0) {
+        beep();
+    }
+}
+
+void TerminalDevice::ring_bell() {
+    ring();
+}
+
+void TerminalDevice::sound(unsigned) {
+    if (!tone_sounding_) {
+        ring();
+    }
+    tone_sounding_ = true;
+}
+
+void TerminalDevice::silence() {
+    tone_sounding_ = false;
+}
+
+void TerminalDevice::wait_ms(unsigned milliseconds) {
+    constexpr unsigned ms_per_second = 1000;
+    constexpr long ns_per_ms = 1'000'000;
+    timespec remaining{static_cast<time_t>(milliseconds / ms_per_second),
+                       static_cast<long>(milliseconds % ms_per_second) * ns_per_ms};
+    while (nanosleep(&remaining, &remaining) == -1 && errno == EINTR && stop_requested == 0) {
+    }
+}
+
+} // namespace rpn

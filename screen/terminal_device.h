@@ -1,0 +1,85 @@
+// The terminal device: the emulated PC screen shown on the user's terminal through ncurses,
+// and the keyboard read from it. PC screen column c, row r is terminal column c, row r; the
+// calculator needs columns 1-78 and rows 1-23 of it.
+//
+// Only this device and its helpers (screen/terminal_*) include ncurses.
+#pragma once
+
+#include "screen/device.h"
+#include "screen/terminal_colours.h"
+#include "screen/terminal_keys.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+struct screen; // ncurses' SCREEN
+
+namespace rpn {
+
+// The program cannot run here: standard input or output is not a terminal, or TERM names
+// no terminal that ncurses knows. what() is a one-line explanation for the user.
+struct TerminalUnavailable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class TerminalDevice final : public Device {
+  public:
+    // Takes over the terminal on standard input and output: its own screen (the user's
+    // contents come back on close), keys unbuffered and unechoed, Ctrl-S and Ctrl-Q as keys.
+    // SIGINT, SIGTERM and SIGHUP make every later key read return Esc.
+    // Throws TerminalUnavailable before anything is drawn.
+    TerminalDevice();
+    ~TerminalDevice() override;
+    TerminalDevice(const TerminalDevice&) = delete;
+    TerminalDevice& operator=(const TerminalDevice&) = delete;
+
+    // Gives the terminal back as it was; nothing is drawn afterwards. Later calls do nothing.
+    void close();
+
+    void present(const ScreenImage& screen) override;
+    // Also shows a notice while the terminal is too small for the calculator, and repaints
+    // after a resize; neither is a key.
+    std::uint8_t read_key() override;
+    // Caps Lock can be read on the Linux console only; elsewhere it reads as off.
+    std::uint8_t shift_state() override;
+    std::uint8_t video_mode() override;
+    // A visible cursor is an underline where the terminal can set the cursor's shape.
+    void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line) override;
+    void ring_bell() override;
+    // A terminal has no tones: the bell rings once when a tone starts after a silence.
+    void sound(unsigned frequency_hz) override;
+    void silence() override;
+    void wait_ms(unsigned milliseconds) override;
+
+  private:
+    bool terminal_too_small() const;
+    // Brings the terminal up to latest_: the changed cells and the cursor, or the size notice.
+    void update_terminal();
+    void show_size_notice();
+    void draw_cell(int column, int row, Cell cell);
+    void show_cursor_state();
+    // The next key, decoded; Esc once a stop signal has come.
+    PcKey next_key();
+    // One input from ncurses, waiting at most timeout_ms; none on a timeout or a signal.
+    std::optional<TerminalInput> next_input(int timeout_ms);
+    void ring();
+
+    ::screen* screen_ = nullptr;
+    Palette palette_ = Palette::monochrome;
+    bool unicode_glyphs_ = false;
+    // The terminal's capability that sets the cursor's shape, or null.
+    const char* cursor_shape_capability_ = nullptr;
+    bool cursor_shape_set_ = false; // the underline was sent and must be undone on close
+
+    ScreenImage latest_;         // the image that present() was given last
+    ScreenImage shown_;          // what the terminal shows, unless repaint_all_ is set
+    bool repaint_all_ = true;    // the terminal's contents are unknown
+    bool cursor_visible_ = true; // as set_cursor_shape asked
+    std::optional<bool> cursor_visibility_shown_; // as last sent to the terminal
+
+    std::optional<std::uint8_t> pending_scan_code_; // second byte of an extended key
+    bool tone_sounding_ = false;
+};
+
+} // namespace rpn

@@ -1,0 +1,151 @@
+# Shared helpers for the real-terminal tests: the calculator runs in a pane of a private tmux
+# server (its own socket directory, no configuration), the tests type keys into the pane and
+# wait, with a timeout, until the pane shows what they expect.
+#
+# A test script sources this file with the calculator's binary as its first argument.
+
+set -u
+
+if [ $# -lt 1 ] || [ ! -x "$1" ]; then
+    echo "usage: $0 path/to/rpncalc" >&2
+    exit 2
+fi
+BIN=$(realpath "$1")
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/rpncalc-tmux.XXXXXX")
+export TMUX_TMPDIR="$WORK"
+unset TMUX NO_COLOR ESCDELAY LC_ALL LC_CTYPE
+export HOME="$WORK/home"
+export XDG_STATE_HOME="$WORK/state"
+mkdir -p "$HOME"
+# Single quotes: unquoted, $$ would be the shell's process id.
+STATE_FILE="$XDG_STATE_HOME/rpncalc/"'calc.$$$'
+
+SESSION=calc
+TIMEOUT_SECONDS=10
+POLL_SECONDS=0.05
+
+tmux_() { tmux -L rpncalc-test -f /dev/null "$@"; }
+
+cleanup() {
+    tmux_ kill-server 2>/dev/null
+    # A calculator that outlived its terminal (a failed test) must not stay behind.
+    [ -s "$WORK/pid" ] && kill -KILL "$(cat "$WORK/pid")" 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+capture() { tmux_ capture-pane -p -t "$SESSION"; }
+# The pane with its attributes as escape sequences.
+capture_colours() { tmux_ capture-pane -p -e -t "$SESSION"; }
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "--- the pane shows:" >&2
+    capture >&2 2>/dev/null
+    exit 1
+}
+
+# Line n (1-based) of the pane.
+pane_line() { capture | sed -n "$1p"; }
+
+# Runs the calculator in a fresh server: start_calculator [VAR=value ...] [-- argument ...].
+# The pane first prints a marker line, so that a test can tell that the terminal's contents
+# came back after the calculator. The calculator's process id goes to $WORK/pid, its exit
+# status to $WORK/status ("exit=N"); the pane stays after the calculator has ended.
+# The pane's size is $SIZE (default 80x25), the calculator's TERM $TERM_NAME (default
+# tmux-256color), its locale C.UTF-8 unless an assignment sets LANG; IGNORE_HANGUP=1 starts it
+# with SIGHUP ignored, as nohup does.
+start_calculator() {
+    local assignments=() arguments=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        assignments+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
+    arguments=("$@")
+    tmux_ kill-server 2>/dev/null
+    rm -f "$WORK/pid" "$WORK/status"
+    cat >"$WORK/run.sh" <<'EOF'
+work=$1
+ignore_hangup=$2
+shift 2
+echo "rpncalc-test: the shell's screen"
+IGNORE_HANGUP=$ignore_hangup sh -c '
+    echo $$ > "$0/pid"
+    [ "$IGNORE_HANGUP" = 1 ] && trap "" HUP
+    exec env "$@"' "$work" "$@"
+echo "exit=$?" > "$work/status"
+# Stay, so that the pane keeps showing what the calculator left.
+exec sleep 3600
+EOF
+    local size=${SIZE:-80x25}
+    tmux_ new-session -d -s "$SESSION" -x "${size%x*}" -y "${size#*x}" \
+        sh "$WORK/run.sh" "$WORK" "${IGNORE_HANGUP:-0}" TERM="${TERM_NAME:-tmux-256color}" LANG=C.UTF-8 \
+        "${assignments[@]}" "$BIN" "${arguments[@]}" \; \
+        set-hook -g alert-bell "run-shell 'echo bell >> $WORK/bells'" ||
+        fail "tmux could not start"
+    : >"$WORK/bells"
+}
+
+# Polls until the command succeeds; fails with the message after the timeout.
+wait_until() {
+    local message=$1
+    shift
+    local deadline=$((SECONDS + TIMEOUT_SECONDS))
+    until "$@"; do
+        [ $SECONDS -ge $deadline ] && fail "timed out waiting for $message"
+        sleep $POLL_SECONDS
+    done
+}
+
+pane_contains() { capture | grep -qF -- "$1"; }
+pane_lacks() { ! capture | grep -qF -- "$1"; }
+
+# Waits until the pane shows the text.
+wait_for_text() { wait_until "\"$1\" on the screen" pane_contains "$1"; }
+# Waits until the pane no longer shows the text.
+wait_for_no_text() { wait_until "\"$1\" to go from the screen" pane_lacks "$1"; }
+
+# Waits until the calculator is ready for keys: its frame and title drawn.
+wait_for_calculator() { wait_for_text "  RPN  SCIENTIFIC CALCULATOR  "; }
+
+send_keys() { tmux_ send-keys -t "$SESSION" "$@"; }
+
+bell_count() { wc -l <"$WORK/bells"; }
+bells_reached() { [ "$(bell_count)" -ge "$1" ]; }
+wait_for_bells() { wait_until "$1 bell(s)" bells_reached "$1"; }
+
+status_written() { [ -s "$WORK/status" ]; }
+# Waits until the calculator has ended and checks that its exit status is 0.
+expect_exit_status_0() {
+    wait_until "the calculator to end" status_written
+    local status
+    status=$(cat "$WORK/status")
+    [ "$status" = "exit=0" ] || fail "the calculator ended with $status"
+}
+
+calculator_pid() { cat "$WORK/pid"; }
+# The process has ended (a zombie that its new parent has not reaped yet counts as ended).
+process_gone() {
+    ! kill -0 "$1" 2>/dev/null || [ "$(ps -o stat= -p "$1" | cut -c1)" = Z ]
+}
+
+# After the calculator has ended: the shell's screen is back and the calculator's is gone.
+expect_terminal_restored() {
+    wait_for_text "rpncalc-test: the shell's screen"
+    pane_lacks "SCIENTIFIC CALCULATOR" || fail "the calculator's screen stayed after it ended"
+}
+
+expect_state_file() {
+    [ -f "$STATE_FILE" ] || fail "no state file at $STATE_FILE"
+    local size
+    size=$(wc -c <"$STATE_FILE")
+    [ "$size" -eq 132 ] || fail "the state file has $size bytes, not 132"
+}
+
+# An SGR escape sequence that sets a colour: 30-38 and 90-97 foreground, 40-48 and 100-107
+# background (39 and 49, the defaults, are not colours).
+colour_sequence='\[([0-9]*;)*(3[0-8]|4[0-8]|9[0-7]|10[0-7])(;[0-9]*)*m'
+# One that sets the background to blue, the colour scheme's window background.
+blue_background_sequence='\[([0-9]*;)*44(;[0-9]*)*m'
