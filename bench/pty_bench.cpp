@@ -1,6 +1,6 @@
 // The calculator on a real pseudo-terminal, against the floor program built beside it.
 //
-//   pty_bench [--runs N] [--show-screen] CALCULATOR FLOOR
+//   pty_bench [--runs N] [--show-screen] CALCULATOR FLOOR [FLOOR_WITH_CXX_RUNTIME]
 //
 // Each run starts a program with forkpty on an 80 x 25 terminal with TERM=xterm-256color and a
 // fresh HOME and XDG_STATE_HOME, and measures:
@@ -11,9 +11,10 @@
 //   - the time from Esc to the process's exit, and for the calculator that the state file was
 //     written;
 //   - the peak resident memory of the process (wait4's ru_maxrss).
-// Runs of the two programs alternate, so a slow spell of the machine falls on both. It prints
-// medians, the ratios to the floor and the targets. Its exit status is 1 when a measurement
-// could not be made, not when a target is missed.
+// Runs of the programs alternate, so a slow spell of the machine falls on all of them. It
+// prints medians, the ratios to the floor and the targets; the optional third program, the
+// floor linked with the C++ runtime, is reported beside them without a target. The exit status
+// is 1 when a measurement could not be made, not when a target is missed.
 #include "bench/screen_model.h"
 
 #include <algorithm>
@@ -478,12 +479,32 @@ bool report_keys(const std::vector<RunFigures>& calculator_runs, double full_scr
     return within == ordinary_key_count;
 }
 
-int run_benchmark(int runs, bool show_screen, const Program& calculator, const Program& floor) {
+// The floor built to load the C++ runtime too, as the calculator does: it tells how much of
+// the gap to the floor that runtime takes. Only reported; the targets are against the floor.
+void report_reference(const Program& reference, const std::vector<RunFigures>& reference_runs,
+                      double screen_calculator, double memory_calculator) {
+    const double screen =
+        median_of(reference_runs, [](const RunFigures& run) { return run.first_screen_ms; });
+    const double memory =
+        median_of(reference_runs, [](const RunFigures& run) { return run.peak_memory_kb; });
+    std::printf("  reference, %s (no target):\n", reference.name);
+    std::printf("    first full screen (ms)      %8.2f   ratio of the calculator %.2f\n", screen,
+                screen_calculator / screen);
+    std::printf("    peak RSS (kB)               %8.0f   ratio of the calculator %.2f\n", memory,
+                memory_calculator / memory);
+}
+
+int run_benchmark(int runs, bool show_screen, const Program& calculator, const Program& floor,
+                  const std::optional<Program>& reference) {
     std::vector<RunFigures> calculator_runs;
     std::vector<RunFigures> floor_runs;
+    std::vector<RunFigures> reference_runs;
     for (int run = 0; run < runs; ++run) {
         floor_runs.push_back(run_once(floor));
         calculator_runs.push_back(run_once(calculator));
+        if (reference) {
+            reference_runs.push_back(run_once(*reference));
+        }
     }
     // The launcher is largest now, with every run's figures kept.
     const long forked_copy_kb = forked_copy_peak_memory_kb();
@@ -492,6 +513,9 @@ int run_benchmark(int runs, bool show_screen, const Program& calculator, const P
                 terminal_columns, terminal_rows, terminal_type);
     std::printf("  calculator: %s\n  floor:      %s\n", calculator.binary.c_str(),
                 floor.binary.c_str());
+    if (reference) {
+        std::printf("  reference:  %s\n", reference->binary.c_str());
+    }
 
     const std::size_t unknown = calculator_runs.front().unknown_sequences;
     std::printf("  terminal model: %zu sequences it does not interpret in the calculator's "
@@ -550,6 +574,9 @@ int run_benchmark(int runs, bool show_screen, const Program& calculator, const P
     std::printf("  bytes per key                 every key within changed-cell bytes + %zu      "
                 "%s\n",
                 key_bytes_allowance, verdict(keys_within));
+    if (reference) {
+        report_reference(*reference, reference_runs, screen_calculator, memory_calculator);
+    }
     return 0;
 }
 
@@ -571,13 +598,20 @@ int main(int argc, char** argv) {
             binaries.push_back(argument);
         }
     }
-    if (binaries.size() != 2 || runs < 1) {
-        std::fprintf(stderr, "usage: %s [--runs N] [--show-screen] CALCULATOR FLOOR\n", argv[0]);
+    if (binaries.size() < 2 || binaries.size() > 3 || runs < 1) {
+        std::fprintf(stderr,
+                     "usage: %s [--runs N] [--show-screen] CALCULATOR FLOOR "
+                     "[FLOOR_WITH_CXX_RUNTIME]\n",
+                     argv[0]);
         return 2;
+    }
+    std::optional<rpn::bench::Program> reference;
+    if (binaries.size() == 3) {
+        reference = rpn::bench::Program{"the floor with the C++ runtime", binaries[2], false};
     }
     try {
         return rpn::bench::run_benchmark(runs, show_screen, {"calculator", binaries[0], true},
-                                         {"floor", binaries[1], false});
+                                         {"floor", binaries[1], false}, reference);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pty_bench: %s\n", error.what());
         return 1;

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the calculator and the benchmarks in Release and runs them all: the calculator and
+# the floor program on pseudo-terminals (pty_bench), then the command cycle on the scripted
+# device (cycle_bench). Ends with the five figures, their ratios and their targets. The floor
+# is also built to load the C++ runtime, and reported as a reference without a target.
+#
+#   bench/run.sh                 build in build-bench/, 20 runs of each program
+#   RUNS=40 BUILD_DIR=/tmp/b bench/run.sh
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build-bench}
+runs=${RUNS:-20}
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRPNCALC_BENCHMARKS=ON \
+    -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" \
+    --target rpncalc rpncalc_floor rpncalc_floor_cxx pty_bench cycle_bench >/dev/null
+
+echo "== pty_bench"
+pty_report=$("$build/bench/pty_bench" --runs "$runs" "$build/rpncalc" \
+    "$build/bench/rpncalc_floor" "$build/bench/rpncalc_floor_cxx")
+echo "$pty_report"
+
+echo
+echo "== cycle_bench"
+cycle_report=$("$build/bench/cycle_bench" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true 2>&1)
+echo "$cycle_report"
+commands_per_second=$(grep '^command_cycle_median' <<<"$cycle_report" |
+    grep -o 'commands=[^ ]*' | cut -d= -f2)
+
+echo
+echo "== Summary"
+grep -E '^Medians of|^  (first full screen|Esc to exit|peak RSS|bytes per key)|^    state file' \
+    <<<"$pty_report"
+printf '  %-30s%s (no target)\n' "command cycle (commands/s)" "${commands_per_second:-?}"
