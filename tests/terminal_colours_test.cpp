@@ -1,0 +1,137 @@
+#include "screen/terminal_colours.h"
+#include "screen/terminal_curses.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <utility>
+
+namespace rpn {
+namespace {
+
+constexpr Palette colour_palettes[] = {Palette::eight_colours, Palette::sixteen_colours};
+
+TEST(TerminalColours, PcColourNumbersBecomeTheirCursesColours) {
+    const struct {
+        const char* name;
+        int pc_colour;
+        short expected;
+    } cases[] = {
+        {"black", 0, COLOR_BLACK},
+        {"blue", 1, COLOR_BLUE},
+        {"green", 2, COLOR_GREEN},
+        {"cyan", 3, COLOR_CYAN},
+        {"red", 4, COLOR_RED},
+        {"magenta", 5, COLOR_MAGENTA},
+        {"brown", 6, COLOR_YELLOW},
+        {"light grey", 7, COLOR_WHITE},
+        {"dark grey", 8, COLOR_BLACK + 8},
+        {"light blue", 9, COLOR_BLUE + 8},
+        {"light red", 12, COLOR_RED + 8},
+        {"yellow", 14, COLOR_YELLOW + 8},
+        {"white", 15, COLOR_WHITE + 8},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(curses_colour(test.pc_colour), test.expected);
+    }
+}
+
+TEST(TerminalColours, PaletteFollowsWhatTheTerminalOffers) {
+    const struct {
+        const char* name;
+        bool has_colours;
+        int colours;
+        int pairs;
+        bool no_color;
+        Palette expected;
+    } cases[] = {
+        {"256 colours", true, 256, 65536, false, Palette::sixteen_colours},
+        {"16 colours, 128 pairs", true, 16, 128, false, Palette::sixteen_colours},
+        {"16 colours with too few pairs", true, 16, 64, false, Palette::eight_colours},
+        {"8 colours, 64 pairs", true, 8, 64, false, Palette::eight_colours},
+        {"8 colours with too few pairs", true, 8, 63, false, Palette::monochrome},
+        {"no colours", false, -1, -1, false, Palette::monochrome},
+        {"NO_COLOR on a colour terminal", true, 256, 65536, true, Palette::monochrome},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(choose_palette(test.has_colours, test.colours, test.pairs, test.no_color),
+                  test.expected);
+    }
+    EXPECT_EQ(video_mode_of(Palette::sixteen_colours), 3);
+    EXPECT_EQ(video_mode_of(Palette::eight_colours), 3);
+    EXPECT_EQ(video_mode_of(Palette::monochrome), 7);
+}
+
+TEST(TerminalColours, GreyOnBlackIsPairZero) {
+    for (const Palette palette : colour_palettes) {
+        SCOPED_TRACE(static_cast<int>(palette));
+        EXPECT_EQ(cell_look(0x07, palette), CellLook{});
+    }
+}
+
+// Every attribute gets a pair within the palette's range whose colours are its own, and
+// different colours never share a pair.
+TEST(TerminalColours, EachAttributeGetsAPairOfItsOwnColours) {
+    for (const Palette palette : colour_palettes) {
+        SCOPED_TRACE(static_cast<int>(palette));
+        const int foregrounds = palette == Palette::sixteen_colours ? 16 : 8;
+        std::set<std::pair<int, int>> colours_of_pair[128];
+        for (int attribute = 0; attribute < 0x80; ++attribute) {
+            SCOPED_TRACE(attribute);
+            const CellLook look = cell_look(static_cast<std::uint8_t>(attribute), palette);
+            ASSERT_GE(look.pair, 0);
+            ASSERT_LT(look.pair, colour_pairs_used(palette));
+            const int foreground = (attribute & 0x0F) % foregrounds;
+            const int background = attribute >> 4;
+            EXPECT_EQ(pair_colours(look.pair, palette),
+                      (PairColours{curses_colour(foreground), curses_colour(background)}));
+            colours_of_pair[look.pair].insert({foreground, background});
+        }
+        for (const auto& colours : colours_of_pair) {
+            EXPECT_LE(colours.size(), 1u);
+        }
+    }
+}
+
+TEST(TerminalColours, BrightnessBlinkAndMonochromeBecomeCursesAttributes) {
+    const struct {
+        const char* name;
+        std::uint8_t attribute;
+        Palette palette;
+        bool bold;
+        bool reverse;
+        bool blink;
+    } cases[] = {
+        // The colour scheme's title, white on red, and frame, yellow on blue.
+        {"white on red, 16 colours: a bright colour", 0x4F, Palette::sixteen_colours, false, false,
+         false},
+        {"white on red, 8 colours: bold", 0x4F, Palette::eight_colours, true, false, false},
+        {"yellow on blue, 8 colours: bold", 0x1E, Palette::eight_colours, true, false, false},
+        {"blink", 0x87, Palette::sixteen_colours, false, false, true},
+        {"blink, 8 colours", 0x87, Palette::eight_colours, false, false, true},
+        {"monochrome grey on black: plain", 0x07, Palette::monochrome, false, false, false},
+        {"monochrome white: bold", 0x0F, Palette::monochrome, true, false, false},
+        {"monochrome title, black on grey: reverse", 0x70, Palette::monochrome, false, true, false},
+        {"monochrome yellow on blue", 0x1E, Palette::monochrome, true, true, false},
+        {"monochrome blink", 0x87, Palette::monochrome, false, false, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const CellLook look = cell_look(test.attribute, test.palette);
+        EXPECT_EQ(look.bold, test.bold);
+        EXPECT_EQ(look.reverse, test.reverse);
+        EXPECT_EQ(look.blink, test.blink);
+    }
+}
+
+TEST(TerminalColours, MonochromeUsesNoColourPair) {
+    EXPECT_EQ(colour_pairs_used(Palette::monochrome), 1);
+    for (int attribute = 0; attribute <= 0xFF; ++attribute) {
+        SCOPED_TRACE(attribute);
+        EXPECT_EQ(cell_look(static_cast<std::uint8_t>(attribute), Palette::monochrome).pair, 0);
+    }
+}
+
+} // namespace
+} // namespace rpn
