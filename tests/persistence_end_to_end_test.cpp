@@ -1,0 +1,86 @@
+// What a run leaves in the state file, and what the next run makes of it.
+#include "core/commands.h"
+#include "harness.h"
+#include "persist/state_file.h"
+#include "screen_text.h"
+
+#include <gtest/gtest.h>
+
+namespace rpn {
+namespace {
+
+using testing::RunOptions;
+using testing::ScriptedRun;
+
+// The state that the run's exit routine wrote.
+CalcState saved_state(const ScriptedRun& run) {
+    EXPECT_TRUE(run.ended);
+    calc = CalcState{};
+    state_file_path = run.state_path;
+    EXPECT_EQ(load_state_file(), 1);
+    return calc;
+}
+
+TEST(StateFileEndToEnd, EscAsFirstKeyWritesXRoundedAndTheLiftFlags) {
+    CalcState state = testing::state_with_stack(1.0 / 3, 2, 3, 4);
+    state.digit_lift = 0;
+    state.recall_lift = 0;
+    state.command_code = ENTER;
+    ScriptedRun run("\x1b", RunOptions{.initial_state = state});
+    const CalcState saved = saved_state(run);
+    EXPECT_EQ(saved.stack, (std::array<double, stack_depth>{0.33333333333, 2, 3, 4}));
+    EXPECT_EQ(saved.command_code, EXIT);
+    EXPECT_EQ(saved.error_shown, 0);
+    EXPECT_EQ(saved.digit_lift, 1);
+    EXPECT_EQ(saved.recall_lift, 1);
+}
+
+TEST(StateFileEndToEnd, EscAtAPromptWritesTheSettingsUnchanged) {
+    const struct {
+        const char* name;
+        std::string keys;
+        CommandCode code;
+    } cases[] = {
+        {"FIX", "7f\x1b", FIX}, {"SCI", "7E\x1b", SCI},
+        {"STO", "7[\x1b", STO}, {"STO arithmetic", "7[*\x1b", STO},
+        {"RCL", "7]\x1b", RCL},
+    };
+    CalcState state = testing::state_with_stack(1, 2, 3, 4);
+    state.display_digits = 4;
+    state.sci_mode = 1;
+    state.registers[0] = 8;
+    state.last_x = 6;
+    state.digit_lift = 1;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        ScriptedRun run(test.keys, RunOptions{.initial_state = state});
+        const CalcState saved = saved_state(run);
+        EXPECT_EQ(saved.stack, (std::array<double, stack_depth>{7, 1, 2, 3}));
+        EXPECT_EQ(saved.last_x, 6);
+        EXPECT_EQ(saved.registers, state.registers);
+        EXPECT_EQ(saved.display_digits, 4);
+        EXPECT_EQ(saved.sci_mode, 1);
+        EXPECT_EQ(saved.command_code, test.code);
+        EXPECT_EQ(saved.digit_lift, 1);
+    }
+}
+
+TEST(StateFileEndToEnd, NextRunShowsWhatTheLastRunLeft) {
+    CalcState left;
+    {
+        ScriptedRun first("5\r7[3f2\x1b");
+        left = saved_state(first);
+    }
+    ScriptedRun second("", RunOptions{.initial_state = left});
+    EXPECT_EQ(calc.stack, (std::array<double, stack_depth>{7, 5, 0, 0}));
+    EXPECT_EQ(calc.registers[3], 7);
+    EXPECT_EQ(testing::screen_text(10, 12, 15), "7.00");
+    EXPECT_EQ(testing::screen_text(8, 12, 22), "5.000000000");
+    EXPECT_EQ(testing::screen_text(21, 19, 29), "7.000000000");
+    // The run ended with Esc, so the first number typed lifts the restored X.
+    ScriptedRun typing("1\\", RunOptions{.initial_state = left});
+    EXPECT_EQ(calc.stack, (std::array<double, stack_depth>{7, 1, 5, 0}));
+}
+
+} // namespace
+} // namespace rpn
