@@ -447,8 +447,8 @@ std::vector<KeyFigures> median_keys(const std::vector<RunFigures>& runs) {
     return keys;
 }
 
-// Prints the per-key table and returns whether every key kept within its bound.
-bool report_keys(const std::vector<RunFigures>& calculator_runs, double full_screen_bytes) {
+// Prints the per-key table and returns how many keys kept within their bound.
+std::size_t report_keys(const std::vector<RunFigures>& calculator_runs, double full_screen_bytes) {
     const std::vector<KeyFigures> keys = median_keys(calculator_runs);
     std::printf("\nBytes written per key (median of %zu runs); bound = bytes of the changed "
                 "cells' glyphs + %zu:\n",
@@ -476,7 +476,7 @@ bool report_keys(const std::vector<RunFigures>& calculator_runs, double full_scr
                 "%.1f%% of the first screen's %.0f bytes\n",
                 total_bytes, total_bound, most_bytes, 100.0 * most_bytes / full_screen_bytes,
                 full_screen_bytes);
-    return within == ordinary_key_count;
+    return within;
 }
 
 // The floor built to load the C++ runtime too, as the calculator does: it tells how much of
@@ -533,7 +533,7 @@ int run_benchmark(int runs, bool show_screen, const Program& calculator, const P
     const auto escape_to_exit = [](const RunFigures& run) { return run.escape_to_exit_ms; };
     const auto peak_memory = [](const RunFigures& run) { return run.peak_memory_kb; };
 
-    const bool keys_within =
+    const std::size_t keys_within =
         report_keys(calculator_runs, median_of(calculator_runs, first_screen_bytes));
 
     const double screen_calculator = median_of(calculator_runs, first_screen);
@@ -571,9 +571,10 @@ int run_benchmark(int runs, bool show_screen, const Program& calculator, const P
                 forked_copy_kb,
                 memory_masked ? "NOT below both figures, which may be the copy's"
                               : "below both figures, so they are the programs' own");
-    std::printf("  bytes per key                 every key within changed-cell bytes + %zu      "
+    std::printf("  bytes per key                 %zu of %zu keys within changed-cell bytes + %zu  "
                 "%s\n",
-                key_bytes_allowance, verdict(keys_within));
+                keys_within, ordinary_key_count, key_bytes_allowance,
+                verdict(keys_within == ordinary_key_count));
     if (reference) {
         report_reference(*reference, reference_runs, screen_calculator, memory_calculator);
     }
