@@ -58,14 +58,13 @@ void trigonometric_command(double (*function)(double)) {
 }
 
 // X <- f(X) in degrees. After a failure the function has returned the restored X, which the
-// scaling to degrees has changed; scaling it back leaves it as it was to within a rounding.
-// Only a restored X beyond the double range divided by 180/π cannot come back that way (it
-// has become infinite), and is taken from the snapshot as it stands.
+// scaling to degrees has changed; scaling it back would leave it one rounding off (3.972095555
+// comes back as 3.9720955550000006) or infinite, so X is taken from the snapshot as it stands.
 void arc_command(double (*function)(double)) {
     double& x = x_value();
     x = function(x) * radians_to_degrees;
     if (calc.error_shown != 0) {
-        x = std::isinf(x) ? calc.saved_stack[stack_x] : x * degrees_to_radians;
+        x = calc.saved_stack[stack_x];
     }
     check_result(x);
 }
