@@ -20,6 +20,7 @@
 
 #include "screen/cp437.h"
 #include "screen/terminal_glyphs.h"
+#include "screen/terminal_type.h"
 // ncurses last: its macros (erase, move, timeout...) would clash with the standard headers.
 #include "screen/terminal_curses.h"
 
@@ -124,6 +125,10 @@ TerminalDevice::TerminalDevice() {
     if (terminal_name == nullptr || terminal_name[0] == '\0') {
         throw TerminalUnavailable("TERM is not set, so the terminal type is unknown");
     }
+    if (const std::string problem = terminal_type_problem(terminal_name, STDOUT_FILENO);
+        !problem.empty()) {
+        throw TerminalUnavailable(problem);
+    }
     install_stop_handlers();
     // Only the character encoding comes from the user's locale: numbers keep the C locale's
     // decimal point, which the calculator's texts and its reading of numbers rely on.
@@ -131,7 +136,8 @@ TerminalDevice::TerminalDevice() {
 
     screen_ = newterm(nullptr, stdout, stdin);
     if (screen_ == nullptr) {
-        throw TerminalUnavailable(std::string("unknown terminal type '") + terminal_name + "'");
+        throw TerminalUnavailable(std::string("cannot open the terminal of type '") +
+                                  terminal_name + "'");
     }
     if (std::getenv("ESCDELAY") == nullptr) {
         set_escdelay(escape_delay_ms);

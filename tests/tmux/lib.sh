@@ -22,7 +22,7 @@ mkdir -p "$HOME"
 STATE_FILE="$XDG_STATE_HOME/rpncalc/"'calc.$$$'
 
 SESSION=calc
-TIMEOUT_SECONDS=10
+TIMEOUT_SECONDS=${TIMEOUT_SECONDS:-10}
 POLL_SECONDS=0.05
 
 tmux_() { tmux -L rpncalc-test -f /dev/null "$@"; }
@@ -84,6 +84,17 @@ EOF
         sh "$WORK/run.sh" "$WORK" "${IGNORE_HANGUP:-0}" TERM="${TERM_NAME:-tmux-256color}" LANG=C.UTF-8 \
         "${assignments[@]}" "$BIN" "${arguments[@]}" \; \
         set-hook -g alert-bell "run-shell 'echo bell >> $WORK/bells'" ||
+        fail "tmux could not start"
+    : >"$WORK/bells"
+}
+
+# Starts an interactive bash in a fresh server, for job control (Ctrl-Z, fg); a test then types
+# the command line that runs the calculator and writes its status to $WORK/status.
+start_shell() {
+    tmux_ kill-server 2>/dev/null
+    rm -f "$WORK/status"
+    tmux_ new-session -d -s "$SESSION" -x 80 -y 25 \
+        env TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i ||
         fail "tmux could not start"
     : >"$WORK/bells"
 }

@@ -1,0 +1,55 @@
+# The command line's own options and the refusals before the terminal is touched: --help and
+# --version print and succeed; without a usable terminal (none, an unknown type, a type that
+# cannot move the cursor) the calculator says why in one line, ends with status 1, and leaves
+# the state file alone.
+. "$(dirname "$0")/lib.sh"
+
+# A state file that a run which refuses must not replace: the save renames a new file over it,
+# which changes its inode.
+mkdir -p "$(dirname "$STATE_FILE")"
+head -c 132 /dev/urandom >"$STATE_FILE"
+cp "$STATE_FILE" "$WORK/state-before"
+inode_before=$(stat -c %i "$STATE_FILE")
+expect_state_file_untouched() {
+    cmp -s "$STATE_FILE" "$WORK/state-before" && [ "$(stat -c %i "$STATE_FILE")" = "$inode_before" ] ||
+        fail "$1 changed the state file"
+}
+
+"$BIN" --help >"$WORK/out" 2>"$WORK/err" </dev/null || fail "--help did not succeed"
+grep -q "^Usage: rpncalc" "$WORK/out" || fail "--help printed no usage"
+[ -s "$WORK/err" ] && fail "--help wrote to standard error"
+"$BIN" --version >"$WORK/out" </dev/null || fail "--version did not succeed"
+grep -qE "^rpncalc [0-9]+\.[0-9]+\.[0-9]+$" "$WORK/out" || fail "--version printed no version"
+
+# Not a terminal at all.
+"$BIN" </dev/null >"$WORK/out" 2>"$WORK/err"
+status=$?
+[ $status -eq 1 ] || fail "status $status without a terminal"
+[ -s "$WORK/out" ] && fail "something was drawn without a terminal"
+[ "$(wc -l <"$WORK/err")" -eq 1 ] || fail "not one line on standard error: $(cat "$WORK/err")"
+expect_state_file_untouched "a run without a terminal"
+
+# A terminal, but standard output goes to a file.
+start_shell
+wait_for_text '$'
+send_keys "'$BIN' > '$WORK/out' 2> '$WORK/err'; echo \"exit=\$?\" > '$WORK/status'" Enter
+wait_until "the calculator to refuse" status_written
+[ "$(cat "$WORK/status")" = "exit=1" ] || fail "$(cat "$WORK/status") with output to a file"
+[ -s "$WORK/out" ] && fail "something was drawn into the file"
+[ "$(wc -l <"$WORK/err")" -eq 1 ] || fail "not one line on standard error: $(cat "$WORK/err")"
+expect_state_file_untouched "a run with output to a file"
+
+# A terminal of a type that no terminfo entry describes.
+start_calculator TERM=no-such-terminal
+wait_until "the calculator to refuse" status_written
+[ "$(cat "$WORK/status")" = "exit=1" ] || fail "$(cat "$WORK/status") with an unknown TERM"
+wait_for_text "rpncalc: unknown terminal type 'no-such-terminal'"
+expect_state_file_untouched "a run on an unknown terminal"
+
+# A terminal type that cannot move the cursor would get a garbled screen.
+start_calculator TERM=dumb
+wait_until "the calculator to refuse" status_written
+[ "$(cat "$WORK/status")" = "exit=1" ] || fail "$(cat "$WORK/status") on a dumb terminal"
+wait_for_text "rpncalc: terminal type 'dumb' cannot move the cursor"
+expect_state_file_untouched "a run on a dumb terminal"
+exit 0
