@@ -30,7 +30,9 @@ tmux_() { tmux -L rpncalc-test -f /dev/null "$@"; }
 cleanup() {
     tmux_ kill-server 2>/dev/null
     # A calculator that outlived its terminal (a failed test) must not stay behind.
-    [ -s "$WORK/pid" ] && kill -KILL "$(cat "$WORK/pid")" 2>/dev/null
+    local pid
+    pid=$(cat "$WORK/pid" 2>/dev/null)
+    [ -n "$pid" ] && [ "$(ps -o comm= -p "$pid")" = rpncalc ] && kill -KILL "$pid"
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -53,9 +55,9 @@ pane_line() { capture | sed -n "$1p"; }
 # The pane first prints a marker line, so that a test can tell that the terminal's contents
 # came back after the calculator. The calculator's process id goes to $WORK/pid, its exit
 # status to $WORK/status ("exit=N"); the pane stays after the calculator has ended.
-# The pane's size is $SIZE (default 80x25), the calculator's TERM $TERM_NAME (default
-# tmux-256color), its locale C.UTF-8 unless an assignment sets LANG; IGNORE_HANGUP=1 starts it
-# with SIGHUP ignored, as nohup does.
+# The pane's size is $SIZE (default 80x25); the calculator's TERM is tmux-256color and its
+# locale C.UTF-8 unless an assignment sets them; IGNORE_HANGUP=1 starts it with SIGHUP
+# ignored, as nohup does.
 start_calculator() {
     local assignments=() arguments=()
     while [ $# -gt 0 ] && [ "$1" != "--" ]; do
@@ -81,7 +83,7 @@ exec sleep 3600
 EOF
     local size=${SIZE:-80x25}
     tmux_ new-session -d -s "$SESSION" -x "${size%x*}" -y "${size#*x}" \
-        sh "$WORK/run.sh" "$WORK" "${IGNORE_HANGUP:-0}" TERM="${TERM_NAME:-tmux-256color}" LANG=C.UTF-8 \
+        sh "$WORK/run.sh" "$WORK" "${IGNORE_HANGUP:-0}" TERM=tmux-256color LANG=C.UTF-8 \
         "${assignments[@]}" "$BIN" "${arguments[@]}" \; \
         set-hook -g alert-bell "run-shell 'echo bell >> $WORK/bells'" ||
         fail "tmux could not start"
