@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr std::string_view program_version = "1.0.0";
+// The build passes the project version in RPNCALC_VERSION.
+constexpr std::string_view program_version = RPNCALC_VERSION;
 
 constexpr std::string_view help_text =
     "Usage: rpncalc [M]\n"

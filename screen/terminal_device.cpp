@@ -29,7 +29,7 @@ namespace rpn {
 namespace {
 
 // Set by the signal handler, acted on by the key wait.
-volatile std::sig_atomic_t stop_requested = 0;   // SIGINT, SIGTERM or SIGHUP came
+volatile std::sig_atomic_t stop_requested = 0;   // SIGINT, SIGQUIT, SIGTERM or SIGHUP came
 volatile std::sig_atomic_t terminal_hung_up = 0; // the terminal is gone: draw nothing more
 
 void on_stop_signal(int signal_number) {
@@ -43,7 +43,7 @@ void on_stop_signal(int signal_number) {
 // that the user's shell had us ignore (nohup) stays ignored. Done before ncurses starts, which
 // then leaves SIGINT and SIGTERM alone.
 void install_stop_handlers() {
-    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
         struct sigaction previous {};
         sigaction(signal_number, nullptr, &previous);
         if (previous.sa_handler == SIG_IGN) {

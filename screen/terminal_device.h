@@ -27,7 +27,7 @@ class TerminalDevice final : public Device {
   public:
     // Takes over the terminal on standard input and output: its own screen (the user's
     // contents come back on close), keys unbuffered and unechoed, Ctrl-S and Ctrl-Q as keys.
-    // SIGINT, SIGTERM and SIGHUP make every later key read return Esc.
+    // SIGINT, SIGQUIT, SIGTERM and SIGHUP make every later key read return Esc.
     // Throws TerminalUnavailable before anything is drawn.
     TerminalDevice();
     ~TerminalDevice() override;

@@ -22,6 +22,8 @@ expect_clean_end_on TERM
 expect_terminal_restored
 expect_clean_end_on INT
 expect_terminal_restored
+expect_clean_end_on QUIT
+expect_terminal_restored
 expect_clean_end_on HUP
 
 # Under nohup the hang-up signal is ignored; when the terminal goes away all the same, the
