@@ -204,38 +204,44 @@ ConsoleInfo console_info() {
     };
 }
 
-bool copy_screen_to_buffer(int left, int top, int right, int bottom,
-                           std::span<std::uint8_t> buffer) {
+namespace {
+
+// Calls visit(cell, byte pair) for each cell of the rectangle, row by row from the top, with
+// the two buffer bytes that hold it; refuses a rectangle off the screen or a short buffer.
+template <typename Bytes, typename Visit>
+bool for_each_buffered_cell(int left, int top, int right, int bottom, std::span<Bytes> buffer,
+                            Visit visit) {
     if (!rectangle_on_screen(left, top, right, bottom) ||
         buffer.size() < cell_buffer_size(left, top, right, bottom)) {
         return false;
     }
-    auto out = buffer.begin();
+    auto bytes = buffer.begin();
     for (int row = top; row <= bottom; ++row) {
-        for (int column = left; column <= right; ++column) {
-            const Cell& cell = console.screen.at(column, row);
-            *out++ = cell.character;
-            *out++ = cell.attribute;
+        for (int column = left; column <= right; ++column, bytes += 2) {
+            visit(console.screen.at(column, row), bytes[0], bytes[1]);
         }
     }
     return true;
 }
 
+} // namespace
+
+bool copy_screen_to_buffer(int left, int top, int right, int bottom,
+                           std::span<std::uint8_t> buffer) {
+    return for_each_buffered_cell(
+        left, top, right, bottom, buffer,
+        [](const Cell& cell, std::uint8_t& character, std::uint8_t& attribute) {
+            character = cell.character;
+            attribute = cell.attribute;
+        });
+}
+
 bool copy_buffer_to_screen(int left, int top, int right, int bottom,
                            std::span<const std::uint8_t> buffer) {
-    if (!rectangle_on_screen(left, top, right, bottom) ||
-        buffer.size() < cell_buffer_size(left, top, right, bottom)) {
-        return false;
-    }
-    auto in = buffer.begin();
-    for (int row = top; row <= bottom; ++row) {
-        for (int column = left; column <= right; ++column) {
-            Cell& cell = console.screen.at(column, row);
-            cell.character = *in++;
-            cell.attribute = *in++;
-        }
-    }
-    return true;
+    return for_each_buffered_cell(left, top, right, bottom, buffer,
+                                  [](Cell& cell, std::uint8_t character, std::uint8_t attribute) {
+                                      cell = Cell{character, attribute};
+                                  });
 }
 
 std::uint8_t read_key() {
