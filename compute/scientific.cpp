@@ -143,7 +143,12 @@ void to_polar_command() {
     x_value() = checked::hypot(x, y);
     check_result(x_value());
     if (calc.error_shown == 0) {
-        y_value() = checked::atan2(y, x) * radians_to_degrees;
+        // A failed atan2 returns the restored X, whose sign differs from Y's for zeros of
+        // opposite signs; Y keeps its restored value then.
+        const double angle = checked::atan2(y, x) * radians_to_degrees;
+        if (calc.error_shown == 0) {
+            y_value() = angle;
+        }
     }
     check_result(y_value());
 }

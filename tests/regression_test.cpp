@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
 
 namespace rpn {
 namespace {
@@ -21,6 +23,17 @@ TEST(Regression, FailedArcFunctionChangedXByARounding) {
         SCOPED_TRACE(keys);
         const testing::ScriptedRun run(keys);
         EXPECT_EQ(bits(calc.stack[stack_x]), bits(entered));
+    }
+}
+
+// →Polar of zeros of opposite signs reports OUT OF RANGE and must leave X and Y as they
+// were; Y took the sign of X from the failed angle.
+TEST(Regression, FailedPolarGaveYTheSignOfX) {
+    for (const auto& [x, y] : {std::pair{-0.0, 0.0}, std::pair{0.0, -0.0}}) {
+        SCOPED_TRACE("X " + std::to_string(x) + ", Y " + std::to_string(y));
+        const testing::ScriptedRun run("p+", {.initial_state = testing::state_with_stack(x, y)});
+        EXPECT_EQ(bits(calc.stack[stack_x]), bits(x));
+        EXPECT_EQ(bits(calc.stack[stack_y]), bits(y));
     }
 }
 
