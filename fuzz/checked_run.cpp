@@ -45,6 +45,17 @@ bool same_bits(const std::array<double, size>& a, const std::array<double, size>
                       [](double x, double y) { return same_bits(x, y); });
 }
 
+// X, Y, Z and T with every digit that tells them apart.
+std::string describe(const std::array<double, stack_depth>& stack) {
+    std::string text;
+    for (const double value : stack) {
+        std::array<char, 32> buffer{};
+        std::snprintf(buffer.data(), buffer.size(), "%.17g", value);
+        text += (text.empty() ? "" : " ") + std::string(buffer.data());
+    }
+    return "[" + text + "]";
+}
+
 bool is_command_code(std::int16_t code) {
     return code >= 0 && code < command_count;
 }
@@ -218,7 +229,8 @@ void CheckingDevice::check_command(const EntryStartState& before) const {
         // A failed command is undone by the snapshot; a number entered out of range leaves the
         // stack as the entry found it.
         if (!same_bits(calc.stack, calc.saved_stack) && !same_bits(calc.stack, before.stack)) {
-            fail_here("the stack after an error is neither the snapshot nor the stack before");
+            fail_here("the stack after an error is " + describe(calc.stack) + ", the snapshot " +
+                      describe(calc.saved_stack) + ", the stack before " + describe(before.stack));
         }
     } else if (calc.error_shown != before.error_shown && calc.error_shown != 0) {
         fail_here("error_shown set without an error message");

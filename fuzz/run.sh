@@ -36,12 +36,12 @@ for target in "${targets[@]}"; do
         failed+=("$target")
         cat "$scratch/$target.log"
     else
-        grep -E '^(#[0-9]+ +(INITED|DONE)|stat::number_of_executed_units)' "$scratch/$target.log"
+        grep -E '^(#[0-9]+[[:space:]]+(INITED|DONE)|stat::number_of_executed_units)' "$scratch/$target.log"
     fi
 done
 
+echo "fuzzing: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
 if ((${#failed[@]})); then
-    echo "fuzzing found faults in: ${failed[*]} (inputs in $artifacts)"
+    echo "faults found by: ${failed[*]} (their inputs are in $artifacts)"
     exit 1
 fi
-echo "fuzzing found no fault"
