@@ -5,37 +5,29 @@
 #include "screen/window.h"
 #include "screen_text.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace rpn {
 namespace {
 
-// Rows 2 to 23; rows 1, 24 and 25 stay blank.
-constexpr const char* startup_rows[] = {
-    "  ╔  RPN  SCIENTIFIC CALCULATOR  ╤════════════════ FUNCTIONS ═══════════════╗   ",  // 2
-    "  ║ ┌──────────────────────────┐ │ s - Sine       x - x²         m - CHS    ║   ",  // 3
-    "  ║ │  T:  0.000000000         │ │ c - Cosine     X - √x         g - Log x  ║   ",  // 4
-    "  ║ │                          │ │ t - Tangent    i - 1/x        n - Ln x   ║   ",  // 5
-    "  ║ │  Z:  0.000000000         │ │ S - Arc Sine   y - y↑x        G - 10↑x   ║   ",  // 6
-    "  ║ │                          │ │ C - Arc Cos    \\ - x<>y       N - e↑x    ║   ", // 7
-    "  ║ │  Y:  0.000000000         │ │ T - Arc Tan    l - Last x     F - x!     ║   ",  // 8
-    "  ║ │     ┌──────────────────┐ │ │                                          ║   ",  // 9
-    "  ║ │  X: │0.000000000       │ │ │ d - →HR        p - →Polar     f - FIX    ║   ",  // 10
-    "  ║ │     └──────────────────┘ │ │ D - →HMS       r - →Rect      e - EEX    ║   ",  // 11
-    "  ║ │  LASTx: 0.000000000      │ │ [ - STO        ] - RCL        E - SCI    ║   ",  // 12
-    "  ║ └──────────────────────────┘ │ R - R↓         U - R↑         ← - clx    ║   ",  // 13
-    "  ║                              │ Z - CLREGS     < - R→D        > - D→R    ║   ",  // 14
-    "  ║                              │ { - HMS+       } - HMS-       P - PI     ║   ",  // 15
-    "  ║                              │             ESC - E X I T                ║   ",  // 16
-    "  ╠═ REGISTERS ══════════════════╧════╤═════════════════════════════════════╣   ",  // 17
-    "  ║           R0: 0.000000000         │           R5: 0.000000000           ║   ",  // 18
-    "  ║           R1: 0.000000000         │           R6: 0.000000000           ║   ",  // 19
-    "  ║           R2: 0.000000000         │           R7: 0.000000000           ║   ",  // 20
-    "  ║           R3: 0.000000000         │           R8: 0.000000000           ║   ",  // 21
-    "  ║           R4: 0.000000000         │           R9: 0.000000000           ║   ",  // 22
-    "  ╚═══════════════════════════════════╧═════════════════════════════════════╝   ",  // 23
-};
+// The 25 rows of the start-up screen as UTF-8 text, trailing blanks left out; the tmux test
+// compares the real terminal with the same file.
+std::vector<std::string> startup_rows() {
+    std::ifstream file(RPNCALC_TEST_FIXTURES "/startup_screen.txt");
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(file, row);) {
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string without_trailing_blanks(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
 
 struct Region {
     int left, top, right, bottom;
@@ -93,10 +85,10 @@ std::vector<Region> startup_regions(const WindowSpec& spec) {
 
 void expect_startup_screen(const WindowSpec& spec) {
     const ScreenImage& screen = console_screen();
-    const std::string blank_row(screen_columns, ' ');
+    const std::vector<std::string> rows = startup_rows();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(screen_rows));
     for (int row = 1; row <= screen_rows; ++row) {
-        const bool mapped = row >= 2 && row <= 23;
-        EXPECT_EQ(testing::screen_text(row), mapped ? startup_rows[row - 2] : blank_row)
+        EXPECT_EQ(without_trailing_blanks(testing::screen_text(row)), rows[row - 1])
             << "row " << row;
     }
     std::array<std::uint8_t, screen_columns * screen_rows> expected{};
