@@ -30,22 +30,15 @@ constexpr int background_mask = 0x07;
 constexpr int blink_bit = 0x80;
 
 constexpr int pc_black = 0;
-constexpr int pc_light_grey = 7;
 
-// Foreground colours that pairs tell apart: the bright ones are pairs of their own only where
-// the terminal has them.
-int foregrounds_in_pairs(Palette palette) {
+// Foreground colours that the palette tells apart: the bright ones only where the terminal has
+// them; elsewhere they are the base colours in bold.
+int foregrounds_shown(Palette palette) {
     return palette == Palette::sixteen_colours ? 2 * base_colour_count : base_colour_count;
 }
 
-// Pairs are numbered background * foregrounds + foreground, except that light grey on black,
-// the terminal's pair 0, swaps numbers with black on black. Swapping is its own inverse.
-int swap_with_pair_zero(int number, Palette palette) {
-    const int grey_on_black = pc_black * foregrounds_in_pairs(palette) + pc_light_grey;
-    if (number == grey_on_black) {
-        return 0;
-    }
-    return number == 0 ? grey_on_black : number;
+int colour_combinations(Palette palette) {
+    return foregrounds_shown(palette) * base_colour_count;
 }
 
 } // namespace
@@ -56,11 +49,11 @@ Palette choose_palette(bool has_colours, int colour_count, int colour_pair_count
         return Palette::monochrome;
     }
     if (colour_count >= 2 * base_colour_count &&
-        colour_pair_count >= colour_pairs_used(Palette::sixteen_colours)) {
+        colour_pair_count >= colour_combinations(Palette::sixteen_colours)) {
         return Palette::sixteen_colours;
     }
     if (colour_count >= base_colour_count &&
-        colour_pair_count >= colour_pairs_used(Palette::eight_colours)) {
+        colour_pair_count >= colour_combinations(Palette::eight_colours)) {
         return Palette::eight_colours;
     }
     return Palette::monochrome;
@@ -75,16 +68,6 @@ short curses_colour(int pc_colour) {
     return (pc_colour & bright_bit) != 0 ? static_cast<short>(base + base_colour_count) : base;
 }
 
-int colour_pairs_used(Palette palette) {
-    return palette == Palette::monochrome ? 1 : foregrounds_in_pairs(palette) * base_colour_count;
-}
-
-PairColours pair_colours(int pair, Palette palette) {
-    const int number = swap_with_pair_zero(pair, palette);
-    const int foregrounds = foregrounds_in_pairs(palette);
-    return {curses_colour(number % foregrounds), curses_colour(number / foregrounds)};
-}
-
 CellLook cell_look(std::uint8_t attribute, Palette palette) {
     const int foreground = attribute & foreground_mask;
     const int background = (attribute >> background_shift) & background_mask;
@@ -92,11 +75,13 @@ CellLook cell_look(std::uint8_t attribute, Palette palette) {
     const bool blink = (attribute & blink_bit) != 0;
 
     if (palette == Palette::monochrome) {
-        return {.pair = 0, .bold = bright, .reverse = background != pc_black, .blink = blink};
+        return {.colours = std::nullopt,
+                .bold = bright,
+                .reverse = background != pc_black,
+                .blink = blink};
     }
-    const int foregrounds = foregrounds_in_pairs(palette);
-    const int number = background * foregrounds + foreground % foregrounds;
-    return {.pair = static_cast<short>(swap_with_pair_zero(number, palette)),
+    return {.colours = PairColours{curses_colour(foreground % foregrounds_shown(palette)),
+                                   curses_colour(background)},
             .bold = bright && palette == Palette::eight_colours,
             .reverse = false,
             .blink = blink};

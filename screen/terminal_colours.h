@@ -1,9 +1,10 @@
 // How PC text attributes are shown on a terminal: the PC colour numbers mapped to curses
-// colours, each attribute to a colour pair and curses attributes, for the palette the terminal
-// offers. Pure rules, so that they are tested without a terminal.
+// colours, and each attribute to the colours of its colour pair and the curses attributes, for
+// the palette the terminal offers. Pure rules, so that they are tested without a terminal.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace rpn {
 
@@ -15,7 +16,9 @@ enum class Palette {
 };
 
 // The palette for a terminal with the given colour support; no_color_requested (the NO_COLOR
-// convention) makes it monochrome.
+// convention) makes it monochrome. A colour palette asks for a colour pair for each
+// combination of a foreground and a background; pair 0 is the terminal's own, so that leaves
+// one pair too few for every combination, which is still far more than the calculator uses.
 Palette choose_palette(bool has_colours, int colour_count, int colour_pair_count,
                        bool no_color_requested);
 
@@ -25,21 +28,17 @@ std::uint8_t video_mode_of(Palette palette);
 // The curses colour of a PC colour number 0-15 (the bright ones as 8-15).
 short curses_colour(int pc_colour);
 
-// The colour pairs that the palette uses are 0 to colour_pairs_used(palette) - 1. Pair 0 is
-// light grey on black, set by assume_default_colors; the others are made with init_pair.
-int colour_pairs_used(Palette palette);
-
 struct PairColours {
     short foreground;
     short background;
     friend bool operator==(const PairColours&, const PairColours&) = default;
 };
-// The curses colours of a colour pair of a colour palette.
-PairColours pair_colours(int pair, Palette palette);
 
-// How one cell's attribute byte is drawn: a colour pair and the curses attributes to add.
+// How one cell's attribute byte is drawn: the colours of its colour pair (none in monochrome,
+// where the terminal's own colours show) and the curses attributes to add. Light grey on
+// black has explicit colours like any other, so that the terminal's theme never shows.
 struct CellLook {
-    short pair = 0;
+    std::optional<PairColours> colours;
     bool bold = false;
     bool reverse = false;
     bool blink = false;

@@ -18,6 +18,7 @@
 #include <linux/kd.h>
 #endif
 
+#include "screen/console.h"
 #include "screen/cp437.h"
 #include "screen/terminal_glyphs.h"
 #include "screen/terminal_type.h"
@@ -115,6 +116,13 @@ attr_t curses_attributes(const CellLook& look) {
     return attributes;
 }
 
+// The colour pair of the look's colours, made the first time they are drawn (pair numbers
+// from 1 up); pair 0 in monochrome. Should a screen ever use more combinations of colours than
+// the terminal has pairs, alloc_pair takes back the pair made longest ago.
+int colour_pair(const CellLook& look) {
+    return look.colours ? alloc_pair(look.colours->foreground, look.colours->background) : 0;
+}
+
 } // namespace
 
 TerminalDevice::TerminalDevice() {
@@ -152,11 +160,17 @@ TerminalDevice::TerminalDevice() {
         choose_palette(has_colors(), tigetnum("colors"), tigetnum("pairs"), no_color_requested());
     if (palette_ != Palette::monochrome) {
         start_color();
-        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-        for (int pair = 1; pair < colour_pairs_used(palette_); ++pair) {
-            const PairColours colours = pair_colours(pair, palette_);
-            init_pair(static_cast<short>(pair), colours.foreground, colours.background);
-        }
+        // Pair 0 stays the terminal's own colours, and no cell is drawn in it: every cell,
+        // light grey on black too, has a pair of its own colours, so the terminal's theme shows
+        // nowhere. ncurses puts the terminal back into pair 0 at the end of every update; into
+        // the terminal's own colours that is one short reset, where an assumed pair 0
+        // (assume_default_colors) costs a reset and both colours again, after every key. A
+        // terminal that cannot go back to its own colours keeps ncurses' assumed pair 0 of white
+        // on black, which changes only that cost.
+        use_default_colors();
+        // What ncurses draws by itself, erasing the screen and the size notice, is light grey
+        // on black too.
+        bkgdset(COLOR_PAIR(colour_pair(cell_look(normal_attribute, palette_))));
     }
     unicode_glyphs_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     const char* cursor_shape = tigetstr("Ss");
@@ -244,10 +258,11 @@ void TerminalDevice::show_cursor_state() {
 void TerminalDevice::draw_cell(int column, int row, Cell cell) {
     const CellLook look = cell_look(cell.attribute, palette_);
     const attr_t attributes = curses_attributes(look);
+    const int pair = colour_pair(look);
     if (unicode_glyphs_) {
         const wchar_t text[] = {static_cast<wchar_t>(cp437_to_unicode[cell.character]), L'\0'};
         cchar_t glyph{};
-        setcchar(&glyph, text, attributes, look.pair, nullptr);
+        setcchar(&glyph, text, attributes, static_cast<short>(pair), nullptr);
         mvwadd_wch(stdscr, row - 1, column - 1, &glyph);
         return;
     }
@@ -255,7 +270,7 @@ void TerminalDevice::draw_cell(int column, int row, Cell cell) {
     const chtype character =
         fallback.line_drawing ? NCURSES_ACS(fallback.character)
                               : static_cast<chtype>(static_cast<unsigned char>(fallback.character));
-    mvwaddch(stdscr, row - 1, column - 1, character | attributes | COLOR_PAIR(look.pair));
+    mvwaddch(stdscr, row - 1, column - 1, character | attributes | COLOR_PAIR(pair));
 }
 
 std::uint8_t TerminalDevice::read_key() {

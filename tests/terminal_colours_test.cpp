@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
-#include <utility>
+#include <tuple>
 
 namespace rpn {
 namespace {
@@ -63,34 +63,45 @@ TEST(TerminalColours, PaletteFollowsWhatTheTerminalOffers) {
     EXPECT_EQ(video_mode_of(Palette::monochrome), 7);
 }
 
-TEST(TerminalColours, GreyOnBlackIsPairZero) {
-    for (const Palette palette : colour_palettes) {
-        SCOPED_TRACE(static_cast<int>(palette));
-        EXPECT_EQ(cell_look(0x07, palette), CellLook{});
+// The calculator's own colours, as each colour palette draws them. Light grey on black, the
+// blank screen, has explicit colours like the rest: the terminal's own colours never show.
+TEST(TerminalColours, AttributesBecomeExplicitColours) {
+    using enum Palette;
+    const struct {
+        const char* name;
+        std::uint8_t attribute;
+        Palette palette;
+        PairColours expected;
+    } cases[] = {
+        {"light grey on black", 0x07, sixteen_colours, {COLOR_WHITE, COLOR_BLACK}},
+        {"light grey on black, 8 colours", 0x07, eight_colours, {COLOR_WHITE, COLOR_BLACK}},
+        {"white on black", 0x0F, sixteen_colours, {COLOR_WHITE + 8, COLOR_BLACK}},
+        {"white on black, 8 colours: grey", 0x0F, eight_colours, {COLOR_WHITE, COLOR_BLACK}},
+        {"black on black", 0x00, sixteen_colours, {COLOR_BLACK, COLOR_BLACK}},
+        {"white on red", 0x4F, sixteen_colours, {COLOR_WHITE + 8, COLOR_RED}},
+        {"yellow on blue", 0x1E, sixteen_colours, {COLOR_YELLOW + 8, COLOR_BLUE}},
+        {"yellow on blue, 8 colours: brown", 0x1E, eight_colours, {COLOR_YELLOW, COLOR_BLUE}},
+        {"black on light grey", 0x70, eight_colours, {COLOR_BLACK, COLOR_WHITE}},
+        {"the blink bit is no bright background", 0xC7, sixteen_colours, {COLOR_WHITE, COLOR_RED}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(cell_look(test.attribute, test.palette).colours, test.expected);
     }
 }
 
-// Every attribute gets a pair within the palette's range whose colours are its own, and
-// different colours never share a pair.
-TEST(TerminalColours, EachAttributeGetsAPairOfItsOwnColours) {
+// No two attributes that differ in colour look alike, whatever the palette does with the
+// bright foregrounds.
+TEST(TerminalColours, DifferentColoursNeverLookAlike) {
     for (const Palette palette : colour_palettes) {
         SCOPED_TRACE(static_cast<int>(palette));
-        const int foregrounds = palette == Palette::sixteen_colours ? 16 : 8;
-        std::set<std::pair<int, int>> colours_of_pair[128];
+        std::set<std::tuple<short, short, bool>> looks;
         for (int attribute = 0; attribute < 0x80; ++attribute) {
-            SCOPED_TRACE(attribute);
             const CellLook look = cell_look(static_cast<std::uint8_t>(attribute), palette);
-            ASSERT_GE(look.pair, 0);
-            ASSERT_LT(look.pair, colour_pairs_used(palette));
-            const int foreground = (attribute & 0x0F) % foregrounds;
-            const int background = attribute >> 4;
-            EXPECT_EQ(pair_colours(look.pair, palette),
-                      (PairColours{curses_colour(foreground), curses_colour(background)}));
-            colours_of_pair[look.pair].insert({foreground, background});
+            ASSERT_TRUE(look.colours.has_value()) << attribute;
+            looks.insert({look.colours->foreground, look.colours->background, look.bold});
         }
-        for (const auto& colours : colours_of_pair) {
-            EXPECT_LE(colours.size(), 1u);
-        }
+        EXPECT_EQ(looks.size(), 0x80u);
     }
 }
 
@@ -125,11 +136,11 @@ TEST(TerminalColours, BrightnessBlinkAndMonochromeBecomeCursesAttributes) {
     }
 }
 
-TEST(TerminalColours, MonochromeUsesNoColourPair) {
-    EXPECT_EQ(colour_pairs_used(Palette::monochrome), 1);
+TEST(TerminalColours, MonochromeUsesNoColours) {
     for (int attribute = 0; attribute <= 0xFF; ++attribute) {
         SCOPED_TRACE(attribute);
-        EXPECT_EQ(cell_look(static_cast<std::uint8_t>(attribute), Palette::monochrome).pair, 0);
+        EXPECT_EQ(cell_look(static_cast<std::uint8_t>(attribute), Palette::monochrome).colours,
+                  std::nullopt);
     }
 }
 
