@@ -25,7 +25,14 @@ SESSION=calc
 TIMEOUT_SECONDS=${TIMEOUT_SECONDS:-10}
 POLL_SECONDS=0.05
 
-tmux_() { tmux -L rpncalc-test -f /dev/null "$@"; }
+# Every start gets a server of its own: a new session on the socket of a server that is still
+# shutting down fails with "server exited unexpectedly".
+SERVER_NUMBER=0
+tmux_() { tmux -L "rpncalc-test-$SERVER_NUMBER" -f /dev/null "$@"; }
+new_server() {
+    tmux_ kill-server 2>/dev/null
+    SERVER_NUMBER=$((SERVER_NUMBER + 1))
+}
 
 cleanup() {
     tmux_ kill-server 2>/dev/null
@@ -66,7 +73,7 @@ start_calculator() {
     done
     [ $# -gt 0 ] && shift
     arguments=("$@")
-    tmux_ kill-server 2>/dev/null
+    new_server
     rm -f "$WORK/pid" "$WORK/status"
     cat >"$WORK/run.sh" <<'EOF'
 work=$1
@@ -93,7 +100,7 @@ EOF
 # Starts an interactive bash in a fresh server, for job control (Ctrl-Z, fg); a test then types
 # the command line that runs the calculator and writes its status to $WORK/status.
 start_shell() {
-    tmux_ kill-server 2>/dev/null
+    new_server
     rm -f "$WORK/status"
     tmux_ new-session -d -s "$SESSION" -x 80 -y 25 \
         env TERM=tmux-256color LANG=C.UTF-8 PS1='$ ' bash --norc --noprofile -i ||

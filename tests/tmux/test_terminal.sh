@@ -128,15 +128,16 @@ expect_exit_status_0
 # Ctrl-Z gives the shell back; fg brings the calculator back, fully repainted.
 start_shell
 wait_for_text '$'
-# One job of two processes: the status is written when the calculator ends, not when it stops.
-send_keys "sh -c '\"\$0\"; echo exit=\$? > \"\$1\"' '$BIN' '$WORK/status'" Enter
+# The calculator is the job's only process, so the shell reports it stopped only once it has
+# stopped (and left the alternate screen); fg then hands its exit status on.
+send_keys "'$BIN'" Enter
 wait_for_calculator
 send_keys 5
 wait_for_text "X: │5 "
 send_keys C-z
 wait_for_text "Stopped"
 pane_lacks "SCIENTIFIC CALCULATOR" || fail "the calculator stayed on the screen while suspended"
-send_keys fg Enter
+send_keys "fg; echo exit=\$? > '$WORK/status'" Enter
 wait_for_calculator
 wait_for_text "X: │5 "
 wait_for_text "R9: 0.000000000"
