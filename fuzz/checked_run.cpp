@@ -253,6 +253,7 @@ void write_state_file(std::span<const std::uint8_t> bytes) {
     if (state_file_path.empty()) {
         state_file_path = std::filesystem::temp_directory_path() /
                           ("rpncalc-fuzz-" + std::to_string(getpid()) + ".state");
+        std::atexit([] { std::filesystem::remove(state_file_path); });
     }
     std::ofstream file(state_file_path, std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
