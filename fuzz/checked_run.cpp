@@ -83,11 +83,24 @@ bool keeps_last_x(std::int16_t code) {
     }
 }
 
+bool x_line_is_blank() {
+    const ScreenImage& screen = console_screen();
+    for (int column = x_line_first_column; column <= x_line_last_column; ++column) {
+        if (screen.at(column, x_line_row).character != ' ') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An entry also waits on its first cell when a sign change has taken away the only character
+// typed ("-" then "m"): the line is blank then, while at an entry start it shows X.
 bool waits_at_entry_start() {
     const ConsoleInfo console = console_info();
     return console.window_left == x_line_first_column &&
            console.window_right == x_line_last_column && console.window_top == x_line_row &&
-           console.window_bottom == x_line_row && console.cursor_x == 1 && console.cursor_y == 1;
+           console.window_bottom == x_line_row && console.cursor_x == 1 && console.cursor_y == 1 &&
+           !x_line_is_blank();
 }
 
 bool shows_error_message() {
