@@ -2,18 +2,14 @@
 // its field, and the keys typed afterwards work.
 #include "core/calc_state.h"
 #include "core/commands.h"
-#include "core/program.h"
 #include "fuzz/screen_fields.h"
 #include "persist/state_file.h"
 #include "screen/console.h"
-#include "screen/scripted_device.h"
+#include "tests/harness.h"
 
-#include <cstdio>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace rpn {
@@ -76,31 +72,9 @@ Bytes with_integers(std::int16_t command_code, std::int16_t error_shown, std::in
 
 // The whole program from its start on the keys, with the file as its state file; it stops
 // where the keys run out.
-class DamagedStateRun {
-  public:
-    DamagedStateRun(const Bytes& file, std::string keys) : device(std::move(keys)) {
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()),
-                   static_cast<std::streamsize>(file.size()));
-        state_file_path = path;
-        try {
-            run_program(device, {});
-            ended = true;
-        } catch (const ScriptExhausted&) {
-        }
-    }
-    DamagedStateRun(const DamagedStateRun&) = delete;
-    DamagedStateRun& operator=(const DamagedStateRun&) = delete;
-    ~DamagedStateRun() {
-        std::remove(path.c_str());
-        state_file_path.clear();
-    }
-
-    const std::string path =
-        ::testing::TempDir() + "rpncalc-damaged-" + std::to_string(getpid()) + ".state";
-    ScriptedDevice device;
-    bool ended = false;
-};
+testing::RunOptions from_file(const Bytes& file) {
+    return testing::RunOptions{.state_file_bytes = file};
+}
 
 void expect_numbers_in_their_fields(std::int16_t register_panel_sci_mode) {
     if (auto failure = fuzz::check_number_fields(console_screen(), register_panel_sci_mode)) {
@@ -160,12 +134,12 @@ TEST(DamagedStateFile, ProgramStartsWithEveryNumberInItsFieldAndKeysWork) {
         SCOPED_TRACE(file.name);
         std::int16_t loaded_sci_mode = 0;
         {
-            const DamagedStateRun start(file.bytes, "");
+            const testing::ScriptedRun start("", from_file(file.bytes));
             EXPECT_FALSE(start.ended);
             loaded_sci_mode = calc.sci_mode;
             expect_numbers_in_their_fields(loaded_sci_mode);
         }
-        const DamagedStateRun run(file.bytes, "2\r3+f2");
+        const testing::ScriptedRun run("2\r3+f2", from_file(file.bytes));
         EXPECT_FALSE(run.ended);
         EXPECT_EQ(calc.stack[stack_x], 5);
         EXPECT_EQ(calc.command_code, FIX);

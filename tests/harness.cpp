@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <span>
 #include <string_view>
 #include <unistd.h>
 
@@ -20,11 +21,10 @@ std::string fresh_state_path() {
            std::to_string(runs++) + ".state";
 }
 
-void write_state_file(const std::string& path, const CalcState& state) {
-    calc = state;
-    const StateImage image = encode_state();
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(image.data()), image.size());
+void write_state_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 } // namespace
@@ -34,7 +34,10 @@ ScriptedRun::ScriptedRun(std::string keys, RunOptions options)
     device.set_shift_state(options.shift_state);
     std::remove(state_path.c_str());
     if (options.initial_state) {
-        write_state_file(state_path, *options.initial_state);
+        calc = *options.initial_state;
+        write_state_file(state_path, encode_state());
+    } else if (options.state_file_bytes) {
+        write_state_file(state_path, *options.state_file_bytes);
     }
     state_file_path = state_path;
     const std::vector<std::string_view> arguments(options.arguments.begin(),

@@ -14,6 +14,8 @@ struct RunOptions {
     // Stored as the state file before the run, so that the run starts from it; without it the
     // run starts with no state file.
     std::optional<CalcState> initial_state{};
+    // Or these bytes, as they stand, as the state file (damaged files, for instance).
+    std::optional<std::vector<std::uint8_t>> state_file_bytes{};
     // Command-line arguments after the program name.
     std::vector<std::string> arguments{};
     std::uint8_t video_mode = 3;
