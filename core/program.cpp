@@ -35,10 +35,7 @@ bool wants_monochrome(std::span<const std::string_view> arguments) {
 // earlier run in the same process (a test, a fuzzer) left behind.
 void reset_globals(Device& device) {
     calc = CalcState{};
-    main_window_spec = colour_window_spec;
-    cursor_start_line = default_cursor_start_line;
-    cursor_end_line = default_cursor_end_line;
-    screen_save = ScreenSave{};
+    reset_window_settings();
     attach_console(device);
 }
 

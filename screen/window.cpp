@@ -75,6 +75,13 @@ std::uint8_t cursor_start_line = default_cursor_start_line;
 std::uint8_t cursor_end_line = default_cursor_end_line;
 ScreenSave screen_save;
 
+void reset_window_settings() {
+    main_window_spec = colour_window_spec;
+    cursor_start_line = default_cursor_start_line;
+    cursor_end_line = default_cursor_end_line;
+    screen_save = ScreenSave{};
+}
+
 void draw_double_frame(int width, int height) {
     draw_frame(double_lines, width, height);
 }

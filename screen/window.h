@@ -1,11 +1,11 @@
 // The framed main window, the colour schemes, the cursor shape, the video mode and the beep.
 #pragma once
 
+#include "screen/console.h"
+
 #include <cstdint>
 #include <memory>
 #include <string_view>
-
-#include "screen/console.h"
 
 namespace rpn {
 
@@ -45,6 +45,9 @@ struct ScreenSave {
 
 // The program's one screen save, filled at start and used at exit.
 extern ScreenSave screen_save;
+
+// Puts main_window_spec, the cursor lines and screen_save back to their initial values.
+void reset_window_settings();
 
 // Draws a box of double lines, width columns by height rows, whose top-left corner is the
 // cursor; the interior is not touched.

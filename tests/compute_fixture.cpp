@@ -32,11 +32,8 @@ bool same_bits(double first, double second) {
 
 void attach_working_area(ScriptedDevice& device) {
     attach_console(device);
-    main_window_spec = colour_window_spec;
-    cursor_start_line = 6;
-    cursor_end_line = 7;
-    set_window(main_window_spec.left + 2, main_window_spec.top + 1, main_window_spec.right - 2,
-               main_window_spec.bottom - 1);
+    reset_window_settings();
+    set_inner_window(main_window_spec);
     set_text_attribute(grey_on_black);
 }
 

@@ -16,9 +16,7 @@ class ScreenTest : public ::testing::Test {
     void SetUp() override {
         attach_console(device);
         calc = CalcState{};
-        main_window_spec = colour_window_spec;
-        cursor_start_line = default_cursor_start_line;
-        cursor_end_line = default_cursor_end_line;
+        reset_window_settings();
     }
 
     ScriptedDevice device;
