@@ -101,14 +101,7 @@ constexpr std::array<Handler, command_count> handlers{{
     {HMS_MINUS, hms_minus_command},
 }};
 
-static_assert([] {
-    for (int code = 0; code < command_count; ++code) {
-        if (handlers[code].code != code) {
-            return false;
-        }
-    }
-    return true;
-}());
+static_assert(is_indexed_by_code(handlers));
 
 double& x() {
     return calc.stack[stack_x];

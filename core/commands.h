@@ -115,14 +115,16 @@ inline constexpr std::array<Command, command_count> commands{{
     {HMS_MINUS, '}', "} - HMS-"},
 }};
 
-static_assert([] {
+// Whether each entry of a table indexed by command code holds its own code.
+template <typename Table> constexpr bool is_indexed_by_code(const Table& table) {
     for (int code = 0; code < command_count; ++code) {
-        if (commands[code].code != code) {
+        if (table[code].code != code) {
             return false;
         }
     }
     return true;
-}());
+}
+static_assert(is_indexed_by_code(commands));
 
 // The command panel's line for the exponent key, which ends no entry and has no code.
 inline constexpr std::string_view exponent_key_label = "e - EEX";
