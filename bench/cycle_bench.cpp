@@ -1,7 +1,7 @@
 // The command cycle on the scripted device: the whole program, from its start, running a long
 // key script that uses every command, reported as commands per second. The program draws on
 // its emulated console as it does on a terminal; only the device under it shows nothing.
-#include "core/program.h"
+#include "app/program.h"
 #include "persist/state_file.h"
 #include "screen/scripted_device.h"
 

@@ -5,8 +5,8 @@
 
 #include "compute/checked_math.h"
 #include "compute/errors.h"
-#include "core/calc_state.h"
-#include "screen/number_format.h"
+#include "compute/number_format.h"
+#include "model/calc_state.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "compute/errors.h"
 
-#include "core/calc_state.h"
+#include "model/calc_state.h"
 #include "screen/console.h"
 #include "screen/window.h"
 

@@ -5,7 +5,7 @@
 
 #include "compute/checked_math.h"
 #include "compute/errors.h"
-#include "core/calc_state.h"
+#include "model/calc_state.h"
 
 #include <array>
 #include <charconv>

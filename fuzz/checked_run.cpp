@@ -7,11 +7,11 @@
 // its message on the X line while it waits for its key.
 #include "fuzz/checked_run.h"
 
+#include "app/program.h"
 #include "compute/errors.h"
-#include "core/calc_state.h"
-#include "core/commands.h"
-#include "core/program.h"
 #include "fuzz/screen_fields.h"
+#include "model/calc_state.h"
+#include "model/commands.h"
 #include "persist/state_file.h"
 #include "screen/console.h"
 #include "screen/scripted_device.h"

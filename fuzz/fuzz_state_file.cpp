@@ -1,9 +1,9 @@
 // Any file as the state file: the load takes its bytes as they are, every number it brings
 // has a text within the buffer whatever the digit count, and the program runs on it.
-#include "core/calc_state.h"
+#include "compute/number_format.h"
 #include "fuzz/checked_run.h"
+#include "model/calc_state.h"
 #include "persist/state_file.h"
-#include "screen/number_format.h"
 
 #include <algorithm>
 #include <array>

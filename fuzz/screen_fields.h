@@ -8,9 +8,9 @@
 // reaches the second column after the field. The X line is the 18 columns inside the X box.
 #pragma once
 
-#include "core/calc_state.h"
+#include "compute/number_format.h"
+#include "model/calc_state.h"
 #include "screen/device.h"
-#include "screen/number_format.h"
 
 #include <array>
 #include <cstdint>

@@ -8,7 +8,7 @@
 // new one.
 #include "persist/state_file.h"
 
-#include "core/calc_state.h"
+#include "model/calc_state.h"
 #include "persist/state_file_internal.h"
 
 #include <bit>

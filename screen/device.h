@@ -4,6 +4,8 @@
 // benchmarks. Nothing else in the program talks to a terminal.
 #pragma once
 
+#include "model/keys.h"
+
 #include <array>
 #include <cstdint>
 
@@ -33,13 +35,6 @@ struct ScreenImage {
         return cells[(row - 1) * screen_columns + (column - 1)];
     }
 };
-
-// Key bytes with a meaning of their own. A key without a character code arrives as
-// key_extended followed by its scan code.
-inline constexpr std::uint8_t key_extended = 0;
-inline constexpr std::uint8_t key_backspace = 8;
-inline constexpr std::uint8_t key_enter = 13;
-inline constexpr std::uint8_t key_escape = 27;
 
 // Bit of the keyboard shift state that tells Caps Lock is on.
 inline constexpr std::uint8_t caps_lock_bit = 0x40;

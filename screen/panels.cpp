@@ -6,10 +6,10 @@
 // that is current when they are used.
 #include "screen/panels.h"
 
-#include "core/calc_state.h"
-#include "core/commands.h"
+#include "compute/number_format.h"
+#include "model/calc_state.h"
+#include "model/commands.h"
 #include "screen/console.h"
-#include "screen/number_format.h"
 #include "screen/window.h"
 
 #include <array>

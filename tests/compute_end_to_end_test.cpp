@@ -1,8 +1,8 @@
 // The computing, register and display commands end to end: keys typed on the scripted
 // device from the program's start, stack, registers and screen out.
 #include "compute/errors.h"
-#include "core/commands.h"
 #include "harness.h"
+#include "model/commands.h"
 #include "tests/compute_fixture.h"
 #include "tests/screen_text.h"
 

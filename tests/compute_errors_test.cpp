@@ -2,8 +2,8 @@
 // failing command.
 #include "compute/arithmetic.h"
 #include "compute/errors.h"
-#include "compute/registers.h"
 #include "compute/scientific.h"
+#include "interact/registers.h"
 #include "screen/console.h"
 #include "tests/compute_fixture.h"
 #include "tests/failure_contract.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "compute/errors.h"
-#include "core/calc_state.h"
+#include "model/calc_state.h"
 #include "screen/scripted_device.h"
 
 #include <array>

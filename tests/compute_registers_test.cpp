@@ -1,6 +1,6 @@
 // The FIX, SCI, STO and RCL prompts and CLREGS, called directly. Esc at a prompt ends the
 // program and is tested end to end.
-#include "compute/registers.h"
+#include "interact/registers.h"
 #include "screen/console.h"
 #include "tests/compute_fixture.h"
 #include "tests/screen_text.h"

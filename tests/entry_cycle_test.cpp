@@ -1,7 +1,7 @@
 // The command cycle and the entry editor, end to end on the scripted device: stack lift,
 // LASTx, Backspace, CHS, the exponent, refused keys and Caps Lock.
-#include "core/commands.h"
 #include "harness.h"
+#include "model/commands.h"
 #include "screen/console.h"
 #include "screen_text.h"
 

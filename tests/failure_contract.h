@@ -5,7 +5,7 @@
 #pragma once
 
 #include "compute/errors.h"
-#include "core/calc_state.h"
+#include "model/calc_state.h"
 #include "tests/compute_fixture.h"
 
 #include <string>

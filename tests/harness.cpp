@@ -1,6 +1,6 @@
 #include "harness.h"
 
-#include "core/program.h"
+#include "app/program.h"
 #include "persist/state_file.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 // Scripted end-to-end runs: the whole program, from its start, on the scripted device.
 #pragma once
 
-#include "core/calc_state.h"
+#include "model/calc_state.h"
 #include "screen/scripted_device.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "screen/number_format.h"
+#include "compute/number_format.h"
 #include "tests/screen_fixture.h"
 #include "tests/screen_text.h"
 

@@ -1,5 +1,5 @@
-#include "core/commands.h"
-#include "screen/number_format.h"
+#include "compute/number_format.h"
+#include "model/commands.h"
 #include "screen/panels.h"
 #include "tests/screen_fixture.h"
 #include "tests/screen_text.h"

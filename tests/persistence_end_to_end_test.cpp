@@ -1,6 +1,6 @@
 // What a run leaves in the state file, and what the next run makes of it.
-#include "core/commands.h"
 #include "harness.h"
+#include "model/commands.h"
 #include "persist/state_file.h"
 #include "screen_text.h"
 

@@ -1,5 +1,5 @@
 // Faults that the fuzzers found, one test each, named after the fault.
-#include "core/calc_state.h"
+#include "model/calc_state.h"
 #include "tests/harness.h"
 
 #include <bit>

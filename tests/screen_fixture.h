@@ -2,7 +2,7 @@
 // as they are when the program starts.
 #pragma once
 
-#include "core/calc_state.h"
+#include "model/calc_state.h"
 #include "screen/console.h"
 #include "screen/scripted_device.h"
 #include "screen/window.h"

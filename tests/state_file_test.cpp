@@ -1,4 +1,4 @@
-#include "core/calc_state.h"
+#include "model/calc_state.h"
 #include "persist/state_file.h"
 #include "persist/state_file_internal.h"
 

@@ -6,14 +6,14 @@
 // entry (width above 4) shows X, lifts the stack at the first accepted character when
 // digit_lift is set, takes "m" on an empty field as CHS and offers the exponent with "e",
 // which runs a second, narrow entry on the same row.
-#include "core/entry_editor.h"
+#include "interact/entry_editor.h"
 
 #include "compute/checked_math.h"
 #include "compute/errors.h"
-#include "core/calc_state.h"
-#include "core/commands.h"
+#include "compute/number_format.h"
+#include "model/calc_state.h"
+#include "model/commands.h"
 #include "screen/console.h"
-#include "screen/number_format.h"
 #include "screen/panels.h"
 #include "screen/window.h"
 

@@ -2,7 +2,7 @@
 // The command cycle performs them through its own table of handlers, indexed by the same codes.
 #pragma once
 
-#include "screen/device.h"
+#include "model/keys.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "screen/number_format.h"
+#include "compute/number_format.h"
 
-#include "core/calc_state.h"
+#include "model/calc_state.h"
 #include "screen/console.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 // rpncalc's main(): the command line's own options, the terminal and the state file's place,
 // then the calculator on the terminal.
-#include "core/program.h"
+#include "app/program.h"
 #include "persist/state_file.h"
 #include "screen/terminal_device.h"
 

@@ -1,14 +1,14 @@
 // The command cycle: one pass shows the stack, reads an entry with its command key, stores
 // the number in X and LASTx, takes the snapshot from which a failing command is undone, and
 // performs the command through the handler table below.
-#include "core/command_cycle.h"
+#include "interact/command_cycle.h"
 
 #include "compute/arithmetic.h"
-#include "compute/registers.h"
 #include "compute/scientific.h"
-#include "core/calc_state.h"
-#include "core/commands.h"
-#include "core/entry_editor.h"
+#include "interact/entry_editor.h"
+#include "interact/registers.h"
+#include "model/calc_state.h"
+#include "model/commands.h"
 #include "persist/state_file.h"
 #include "screen/panels.h"
 #include "screen/window.h"

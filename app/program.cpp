@@ -1,10 +1,10 @@
 // The start of a run, in order: the colour scheme, the main window over the saved screen,
 // the fixed panel, the state of the previous run, and then the command cycle until the
 // program ends.
-#include "core/program.h"
+#include "app/program.h"
 
-#include "core/calc_state.h"
-#include "core/command_cycle.h"
+#include "interact/command_cycle.h"
+#include "model/calc_state.h"
 #include "persist/state_file.h"
 #include "screen/console.h"
 #include "screen/panels.h"

@@ -3,11 +3,11 @@
 // prompt's set is passed over without a sound, so the 0 that begins an extended key is
 // skipped and its second code counts if it is in the set. Backspace leaves a prompt without
 // a change; Esc ends the program.
-#include "compute/registers.h"
+#include "interact/registers.h"
 
 #include "compute/errors.h"
-#include "core/calc_state.h"
-#include "core/command_cycle.h"
+#include "interact/command_cycle.h"
+#include "model/calc_state.h"
 #include "screen/console.h"
 #include "screen/device.h"
 #include "screen/panels.h"

@@ -1,7 +1,7 @@
 // The register and display-mode commands: FIX, SCI, STO, RCL and CLREGS.
 #pragma once
 
-#include "core/entry_editor.h"
+#include "interact/entry_editor.h"
 
 namespace rpn {
 

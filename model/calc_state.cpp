@@ -1,4 +1,4 @@
-#include "core/calc_state.h"
+#include "model/calc_state.h"
 
 namespace rpn {
 
