@@ -147,6 +147,7 @@ class CheckingDevice final : public Device {
         }
         return keys_.read_key();
     }
+    bool keys_waiting() override { return keys_.keys_waiting(); }
     std::uint8_t shift_state() override { return keys_.shift_state(); }
     std::uint8_t video_mode() override { return keys_.video_mode(); }
     void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line) override {

@@ -26,7 +26,6 @@ namespace {
 constexpr int entry_column = 9;
 constexpr int entry_row = 8;
 constexpr int entry_width = 17;
-constexpr std::int16_t entry_max_chars = 11;
 // Significant digits of the text of X that an entry without typing reads back.
 constexpr int x_text_digits = 11;
 
@@ -124,7 +123,7 @@ void run_command_cycle() {
 
     const std::optional<double> entered =
         enter_number(cycle_colours, entry_column, entry_row, entry_width, entry_buffer,
-                     command_keys, 0, entry_max_chars);
+                     command_keys, 0, main_entry_max_chars);
     if (!entered) {
         return;
     }

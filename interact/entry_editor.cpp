@@ -29,7 +29,6 @@ namespace {
 constexpr int widest_exponent_entry = 4;
 constexpr int exponent_column = 21;
 constexpr int exponent_width = 4;
-constexpr std::int16_t exponent_max_digits = 3;
 
 bool is_digit(std::uint8_t key) {
     return key >= '0' && key <= '9';

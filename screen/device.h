@@ -53,6 +53,10 @@ class Device {
     // is returned as 0, and its scan code is the result of the next call.
     virtual std::uint8_t read_key() = 0;
 
+    // Whether read_key would return at once: keys typed ahead, or left of a paste or a script.
+    // A beep does not hold such keys back.
+    virtual bool keys_waiting() = 0;
+
     // The keyboard's shift state; the calculator uses only caps_lock_bit.
     virtual std::uint8_t shift_state() = 0;
 

@@ -27,6 +27,7 @@ class ScriptedDevice final : public Device {
 
     void present(const ScreenImage&) override { ++presents_; }
     std::uint8_t read_key() override;
+    bool keys_waiting() override { return keys_left() > 0; }
     std::uint8_t shift_state() override { return shift_state_; }
     std::uint8_t video_mode() override { return video_mode_; }
     void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line) override {

@@ -14,12 +14,14 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <variant>
 #ifdef __linux__
 #include <linux/kd.h>
 #endif
 
 #include "screen/console.h"
 #include "screen/cp437.h"
+#include "screen/key_text.h"
 #include "screen/terminal_glyphs.h"
 #include "screen/terminal_type.h"
 // ncurses last: its macros (erase, move, timeout...) would clash with the standard headers.
@@ -30,8 +32,9 @@ namespace rpn {
 namespace {
 
 // Set by the signal handler, acted on by the key wait.
-volatile std::sig_atomic_t stop_requested = 0;   // SIGINT, SIGQUIT, SIGTERM or SIGHUP came
-volatile std::sig_atomic_t terminal_hung_up = 0; // the terminal is gone: draw nothing more
+volatile std::sig_atomic_t stop_requested = 0;    // SIGINT, SIGQUIT, SIGTERM or SIGHUP came
+volatile std::sig_atomic_t terminal_hung_up = 0;  // the terminal is gone: draw nothing more
+volatile std::sig_atomic_t suspend_requested = 0; // SIGTSTP came: give the terminal back
 
 void on_stop_signal(int signal_number) {
     stop_requested = 1;
@@ -40,22 +43,33 @@ void on_stop_signal(int signal_number) {
     }
 }
 
+void on_suspend_signal(int) {
+    suspend_requested = 1;
+}
+
 // Installs the handler without SA_RESTART, so that a blocked read ends with EINTR. A signal
-// that the user's shell had us ignore (nohup) stays ignored. Done before ncurses starts, which
-// then leaves SIGINT and SIGTERM alone.
-void install_stop_handlers() {
-    for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
-        struct sigaction previous {};
-        sigaction(signal_number, nullptr, &previous);
-        if (previous.sa_handler == SIG_IGN) {
-            continue;
-        }
-        struct sigaction action {};
-        action.sa_handler = on_stop_signal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = 0;
-        sigaction(signal_number, &action, nullptr);
+// that the user's shell had us ignore (nohup) stays ignored.
+void install_handler(int signal_number, void (*handler)(int)) {
+    struct sigaction previous {};
+    sigaction(signal_number, nullptr, &previous);
+    if (previous.sa_handler == SIG_IGN) {
+        return;
     }
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    sigaction(signal_number, &action, nullptr);
+}
+
+// Done before ncurses starts, which then leaves SIGINT, SIGTERM and SIGTSTP alone. SIGTSTP is
+// the device's own, not ncurses', because the terminal's paste mode must be turned off while
+// the shell has it.
+void install_signal_handlers() {
+    for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+        install_handler(signal_number, on_stop_signal);
+    }
+    install_handler(SIGTSTP, on_suspend_signal);
 }
 
 // The calculator's window covers columns 2-78 and rows 2-23 of the PC screen.
@@ -63,8 +77,14 @@ constexpr int needed_columns = 78;
 constexpr int needed_rows = 23;
 constexpr char size_notice[] = "The calculator needs a terminal of at least 78 x 23.";
 
-// Esc is told from the start of an escape sequence within this time, as tmux does.
+// Esc is told from the start of an escape sequence within this time, as tmux does; each
+// character of a sequence must follow the one before within it.
 constexpr int escape_delay_ms = 10;
+// A paste whose end marker has not come after this long without a character is cut short.
+constexpr int paste_gap_ms = 500;
+// Bracketed paste: the terminal marks pasted text, so that it is told from typed keys.
+constexpr char bracketed_paste_on[] = "\x1B[?2004h";
+constexpr char bracketed_paste_off[] = "\x1B[?2004l";
 // Longest that a key wait goes without looking for a stop signal that came just before it.
 constexpr int signal_check_interval_ms = 200;
 // The cursor shape (DECSCUSR) of the PC's cursor: a blinking underline.
@@ -86,6 +106,13 @@ void send_capability(const char* capability) {
 bool input_hung_up() {
     pollfd input{STDIN_FILENO, POLLIN, 0};
     return poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+// Whether the terminal has sent characters that are not read yet. ncurses reads its input a
+// byte at a time, with the keypad left to the decoder, so it holds none of them itself.
+bool input_ready() {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    return poll(&input, 1, 0) == 1 && (input.revents & POLLIN) != 0;
 }
 
 // Ctrl-S and Ctrl-Q would stop and restart the output; as keys they just beep.
@@ -137,7 +164,7 @@ TerminalDevice::TerminalDevice() {
         !problem.empty()) {
         throw TerminalUnavailable(problem);
     }
-    install_stop_handlers();
+    install_signal_handlers();
     // Only the character encoding comes from the user's locale: numbers keep the C locale's
     // decimal point, which the calculator's texts and its reading of numbers rely on.
     std::setlocale(LC_CTYPE, "");
@@ -152,7 +179,10 @@ TerminalDevice::TerminalDevice() {
     }
     cbreak(); // Ctrl-C stays SIGINT, Ctrl-Z stays SIGTSTP
     noecho();
-    keypad(stdscr, TRUE);
+    // The keypad stays off: ncurses would take apart the escape sequences that its terminal
+    // description does not list, and send the keypad into application mode. The key decoder
+    // reads every sequence itself, and the keypad gives its characters in either mode.
+    keypad(stdscr, FALSE);
     disable_flow_control();
     def_prog_mode(); // so that resuming after Ctrl-Z keeps flow control off
 
@@ -175,6 +205,7 @@ TerminalDevice::TerminalDevice() {
     unicode_glyphs_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     const char* cursor_shape = tigetstr("Ss");
     cursor_shape_capability_ = capability_present(cursor_shape) ? cursor_shape : nullptr;
+    send_capability(bracketed_paste_on);
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -184,6 +215,9 @@ TerminalDevice::~TerminalDevice() {
 void TerminalDevice::close() {
     if (screen_ == nullptr) {
         return;
+    }
+    if (terminal_hung_up == 0) {
+        send_capability(bracketed_paste_off);
     }
     if (cursor_shape_set_ && terminal_hung_up == 0) {
         const char* reset_shape = tigetstr("Se");
@@ -274,65 +308,112 @@ void TerminalDevice::draw_cell(int column, int row, Cell cell) {
 }
 
 std::uint8_t TerminalDevice::read_key() {
-    if (pending_scan_code_) {
-        const std::uint8_t scan_code = *pending_scan_code_;
-        pending_scan_code_.reset();
-        return scan_code;
-    }
-    const PcKey key = next_key();
-    if (key.is_extended()) {
-        pending_scan_code_ = key.scan_code;
-    }
-    return key.byte;
+    wait_for_keys();
+    const std::uint8_t key = typed_ahead_.front();
+    typed_ahead_.pop_front();
+    return key;
 }
 
-PcKey TerminalDevice::next_key() {
-    constexpr PcKey escape = PcKey::character(key_escape);
-    for (;;) {
+bool TerminalDevice::keys_waiting() {
+    return !typed_ahead_.empty() || decoder_.has_output() || input_ready();
+}
+
+void TerminalDevice::wait_for_keys() {
+    while (typed_ahead_.empty()) {
         if (stop_requested != 0) {
-            return escape;
+            typed_ahead_.push_back(key_escape);
+        } else if (suspend_requested != 0) {
+            suspend();
+        } else if (const std::optional<DecodedInput> decoded = decoder_.take()) {
+            take_decoded(*decoded);
+        } else {
+            read_terminal_input();
         }
-        const std::optional<TerminalInput> input = next_input(signal_check_interval_ms);
-        if (!input) {
-            continue;
+    }
+}
+
+void TerminalDevice::read_terminal_input() {
+    const KeyDecoder::Wait wait = decoder_.wait();
+    const int timeout_ms = wait == KeyDecoder::Wait::escape_delay ? get_escdelay()
+                           : wait == KeyDecoder::Wait::paste_gap  ? paste_gap_ms
+                                                                  : signal_check_interval_ms;
+    if (const std::optional<char32_t> character = next_character(timeout_ms)) {
+        decoder_.feed(*character);
+    } else if (wait != KeyDecoder::Wait::forever) {
+        decoder_.time_out();
+    }
+}
+
+std::optional<char32_t> TerminalDevice::next_character(int timeout_ms) {
+    for (;;) {
+        wtimeout(stdscr, timeout_ms);
+        wint_t input = 0;
+        const int result = wget_wch(stdscr, &input);
+        if (result == ERR) {
+            if (input_hung_up()) {
+                terminal_hung_up = 1;
+                stop_requested = 1;
+            }
+            return std::nullopt;
         }
-        if (*input == TerminalInput::key_code(KEY_RESIZE)) {
+        if (result != KEY_CODE_YES) {
+            return static_cast<char32_t>(input);
+        }
+        // With the keypad off, a resize is the only key code that ncurses makes.
+        if (input == KEY_RESIZE) {
             repaint_all_ = true;
             update_terminal();
-            continue;
         }
-        PcKey key = decode_key(*input);
-        if (key == escape) {
-            // Terminals send Alt+key as Esc and the key, at once.
-            const std::optional<TerminalInput> following = next_input(0);
-            if (following == TerminalInput::key_code(KEY_RESIZE)) {
-                repaint_all_ = true;
-                update_terminal();
-            } else if (following) {
-                key = decode_alt_key(*following);
-            }
-        }
-        // Keys typed while the calculator cannot be seen are dropped, but Esc still ends it.
-        if (terminal_too_small() && key != escape) {
-            continue;
-        }
-        return key;
     }
 }
 
-std::optional<TerminalInput> TerminalDevice::next_input(int timeout_ms) {
-    wtimeout(stdscr, timeout_ms);
-    wint_t input = 0;
-    const int result = wget_wch(stdscr, &input);
-    if (result == ERR) {
-        if (input_hung_up()) {
-            terminal_hung_up = 1;
-            stop_requested = 1;
-        }
-        return std::nullopt;
+void TerminalDevice::take_decoded(const DecodedInput& decoded) {
+    if (const auto* paste = std::get_if<PastedText>(&decoded)) {
+        type_paste(*paste);
+        return;
     }
-    return result == KEY_CODE_YES ? TerminalInput::key_code(static_cast<int>(input))
-                                  : TerminalInput::character(static_cast<char32_t>(input));
+    const PcKey key = std::get<PcKey>(decoded);
+    // Keys typed while the calculator cannot be seen are dropped, but Esc still ends it.
+    if (terminal_too_small() && key != PcKey::character(key_escape)) {
+        return;
+    }
+    typed_ahead_.push_back(key.byte);
+    if (key.is_extended()) {
+        typed_ahead_.push_back(key.scan_code);
+    }
+}
+
+void TerminalDevice::type_paste(const PastedText& paste) {
+    if (terminal_too_small()) {
+        return;
+    }
+    if (paste.complete) {
+        try {
+            const std::string keys = keys_of(read_key_text(paste.text));
+            typed_ahead_.insert(typed_ahead_.end(), keys.begin(), keys.end());
+            return;
+        } catch (const KeyTextError&) {
+            // Typed in part, a paste would change numbers silently: none of it is typed.
+        }
+    }
+    ring();
+}
+
+void TerminalDevice::suspend() {
+    suspend_requested = 0;
+    send_capability(bracketed_paste_off);
+    endwin();
+    struct sigaction own {};
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &own);
+    std::raise(SIGTSTP);
+    // Resumed: the next update takes the terminal again, all of it repainted.
+    sigaction(SIGTSTP, &own, nullptr);
+    repaint_all_ = true;
+    update_terminal();
+    send_capability(bracketed_paste_on);
 }
 
 std::uint8_t TerminalDevice::shift_state() {

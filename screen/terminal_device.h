@@ -10,6 +10,7 @@
 #include "screen/terminal_keys.h"
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 
@@ -26,8 +27,10 @@ struct TerminalUnavailable : std::runtime_error {
 class TerminalDevice final : public Device {
   public:
     // Takes over the terminal on standard input and output: its own screen (the user's
-    // contents come back on close), keys unbuffered and unechoed, Ctrl-S and Ctrl-Q as keys.
-    // SIGINT, SIGQUIT, SIGTERM and SIGHUP make every later key read return Esc.
+    // contents come back on close), keys unbuffered and unechoed, Ctrl-S and Ctrl-Q as keys,
+    // pasted text marked (bracketed paste) until close or suspension.
+    // SIGINT, SIGQUIT, SIGTERM and SIGHUP make every later key read return Esc; SIGTSTP
+    // (Ctrl-Z) gives the terminal back until the program is resumed.
     // Throws TerminalUnavailable before anything is drawn.
     TerminalDevice();
     ~TerminalDevice() override;
@@ -39,8 +42,10 @@ class TerminalDevice final : public Device {
 
     void present(const ScreenImage& screen) override;
     // Also shows a notice while the terminal is too small for the calculator, and repaints
-    // after a resize; neither is a key.
+    // after a resize; neither is a key. A paste is typed as the text form of keys
+    // (screen/key_text.h) in one piece; one that it refuses types nothing and rings the bell.
     std::uint8_t read_key() override;
+    bool keys_waiting() override;
     // Caps Lock can be read on the Linux console only; elsewhere it reads as off.
     std::uint8_t shift_state() override;
     std::uint8_t video_mode() override;
@@ -59,10 +64,16 @@ class TerminalDevice final : public Device {
     void show_size_notice();
     void draw_cell(int column, int row, Cell cell);
     void show_cursor_state();
-    // The next key, decoded; Esc once a stop signal has come.
-    PcKey next_key();
-    // One input from ncurses, waiting at most timeout_ms; none on a timeout or a signal.
-    std::optional<TerminalInput> next_input(int timeout_ms);
+    // Waits until typed_ahead_ holds a key: Esc once a stop signal has come.
+    void wait_for_keys();
+    // Feeds the decoder the next character from ncurses, or tells it that none came in time.
+    void read_terminal_input();
+    // One character from ncurses, waiting at most timeout_ms; none on a timeout or a signal.
+    std::optional<char32_t> next_character(int timeout_ms);
+    void take_decoded(const DecodedInput& decoded);
+    void type_paste(const PastedText& paste);
+    // Gives the terminal back while the program is stopped by SIGTSTP, and takes it again.
+    void suspend();
     void ring();
 
     ::screen* screen_ = nullptr;
@@ -78,7 +89,9 @@ class TerminalDevice final : public Device {
     bool cursor_visible_ = true; // as set_cursor_shape asked
     std::optional<bool> cursor_visibility_shown_; // as last sent to the terminal
 
-    std::optional<std::uint8_t> pending_scan_code_; // second byte of an extended key
+    KeyDecoder decoder_;
+    // Key bytes decoded and not yet read: the scan code of an extended key, a paste's keys.
+    std::deque<std::uint8_t> typed_ahead_;
     bool tone_sounding_ = false;
 };
 

@@ -2,7 +2,6 @@
 
 #include "screen/cp437.h"
 #include "screen/device.h"
-#include "screen/terminal_curses.h"
 
 #include <algorithm>
 #include <array>
@@ -19,6 +18,8 @@ constexpr char32_t carriage_return = U'\r';
 constexpr char32_t delete_character = U'\x7F';
 constexpr char32_t tab = U'\t';
 constexpr char32_t null_character = U'\0';
+constexpr char32_t bell_character = U'\a';
+constexpr char32_t string_terminator = U'\u009C'; // the one-character form of Esc backslash
 constexpr char32_t first_non_ascii = 0x80;
 
 // Ctrl+@ types the NUL character; the PC reports it as an extended key, so that a zero byte
@@ -30,49 +31,22 @@ constexpr std::uint8_t alt_backspace_scan_code = 14;
 constexpr std::uint8_t alt_tab_scan_code = 165;
 constexpr std::uint8_t alt_escape_scan_code = 1;
 
-// A key that ncurses decodes itself, with the PC key it stands for and the scan code that
-// the PC gives for it with Alt held.
-struct NamedKey {
-    int key_code;
-    PcKey key;
-    std::uint8_t alt_scan_code;
-};
+// Bytes of the escape sequences' grammar (ECMA-48).
+constexpr char32_t first_parameter_byte = 0x30;
+constexpr char32_t last_parameter_byte = 0x3F;
+constexpr char32_t first_intermediate_byte = 0x20;
+constexpr char32_t last_intermediate_byte = 0x2F;
+constexpr char32_t first_final_byte = 0x40;
+constexpr char32_t last_final_byte = 0x7E;
+constexpr int mouse_report_characters = 3; // button, column and row after Esc [ M
 
-// clang-format off
-constexpr std::array named_keys{
-    NamedKey{KEY_ENTER,     PcKey::character(key_enter),     166}, // keypad Enter
-    NamedKey{KEY_BACKSPACE, PcKey::character(key_backspace), alt_backspace_scan_code},
-    NamedKey{KEY_UP,        PcKey::extended(72),  152},
-    NamedKey{KEY_DOWN,      PcKey::extended(80),  160},
-    NamedKey{KEY_LEFT,      PcKey::extended(75),  155},
-    NamedKey{KEY_RIGHT,     PcKey::extended(77),  157},
-    NamedKey{KEY_HOME,      PcKey::extended(71),  151},
-    NamedKey{KEY_END,       PcKey::extended(79),  159},
-    NamedKey{KEY_PPAGE,     PcKey::extended(73),  153}, // PgUp
-    NamedKey{KEY_NPAGE,     PcKey::extended(81),  161}, // PgDn
-    NamedKey{KEY_IC,        PcKey::extended(82),  162}, // Ins
-    NamedKey{KEY_DC,        PcKey::extended(83),  163}, // Del
-    NamedKey{KEY_A1,        PcKey::extended(71),  151}, // keypad 7: Home
-    NamedKey{KEY_A3,        PcKey::extended(73),  153}, // keypad 9: PgUp
-    NamedKey{KEY_C1,        PcKey::extended(79),  159}, // keypad 1: End
-    NamedKey{KEY_C3,        PcKey::extended(81),  161}, // keypad 3: PgDn
-    NamedKey{KEY_BTAB,      PcKey::extended(15),  unassigned_scan_code}, // Shift+Tab
-    NamedKey{KEY_F(1),      PcKey::extended(59),  104},
-    NamedKey{KEY_F(2),      PcKey::extended(60),  105},
-    NamedKey{KEY_F(3),      PcKey::extended(61),  106},
-    NamedKey{KEY_F(4),      PcKey::extended(62),  107},
-    NamedKey{KEY_F(5),      PcKey::extended(63),  108},
-    NamedKey{KEY_F(6),      PcKey::extended(64),  109},
-    NamedKey{KEY_F(7),      PcKey::extended(65),  110},
-    NamedKey{KEY_F(8),      PcKey::extended(66),  111},
-    NamedKey{KEY_F(9),      PcKey::extended(67),  112},
-    NamedKey{KEY_F(10),     PcKey::extended(68),  113},
-    NamedKey{KEY_F(11),     PcKey::extended(133), 139},
-    NamedKey{KEY_F(12),     PcKey::extended(134), 140},
-};
+// A bracketed paste's text comes between these two sequences (after their Esc).
+constexpr std::string_view paste_start = "[200~";
+constexpr std::string_view paste_end = "\x1B[201~";
 
 // The PC's Alt scan code of each key of the US layout, with the characters that key types
 // unshifted and shifted: Alt+a and Alt+A are the same PC key.
+// clang-format off
 constexpr std::array<std::pair<std::string_view, std::uint8_t>, 47> alt_scan_codes{{
     {"1!", 120}, {"2@", 121}, {"3#", 122}, {"4$", 123}, {"5%", 124}, {"6^", 125},
     {"7&", 126}, {"8*", 127}, {"9(", 128}, {"0)", 129}, {"-_", 130}, {"=+", 131},
@@ -85,44 +59,7 @@ constexpr std::array<std::pair<std::string_view, std::uint8_t>, 47> alt_scan_cod
 }};
 // clang-format on
 
-const NamedKey* find_named_key(int key_code) {
-    const auto found =
-        std::find_if(named_keys.begin(), named_keys.end(),
-                     [key_code](const NamedKey& key) { return key.key_code == key_code; });
-    return found == named_keys.end() ? nullptr : &*found;
-}
-
-// The code-page-437 byte 0x80-0xFF whose glyph is the character, or 0 when it has none.
-// Glyphs of the control bytes and of 0x7F do not count: typing ← must not be Esc.
-std::uint8_t high_cp437_byte(char32_t character) {
-    for (int byte = first_non_ascii; byte < static_cast<int>(cp437_to_unicode.size()); ++byte) {
-        if (cp437_to_unicode[byte] == character) {
-            return static_cast<std::uint8_t>(byte);
-        }
-    }
-    return 0;
-}
-
-PcKey decode_character(char32_t character) {
-    switch (character) {
-    case null_character:
-        return PcKey::extended(ctrl_at_scan_code);
-    case line_feed:
-    case carriage_return:
-        return PcKey::character(key_enter);
-    case delete_character:
-        return PcKey::character(key_backspace);
-    default:
-        break;
-    }
-    if (character < first_non_ascii) {
-        return PcKey::character(static_cast<std::uint8_t>(character));
-    }
-    const std::uint8_t byte = high_cp437_byte(character);
-    return byte != 0 ? PcKey::character(byte) : PcKey::extended(unassigned_scan_code);
-}
-
-std::uint8_t alt_scan_code_of_character(char32_t character) {
+constexpr std::uint8_t alt_scan_code_of_character(char32_t character) {
     switch (character) {
     case line_feed:
     case carriage_return:
@@ -149,22 +86,429 @@ std::uint8_t alt_scan_code_of_character(char32_t character) {
     return unassigned_scan_code;
 }
 
-} // namespace
+// A key that the terminal sends as an escape sequence, and the PC key for it with and
+// without Alt.
+struct SequenceKey {
+    PcKey key;
+    std::uint8_t alt_scan_code;
+};
 
-PcKey decode_key(TerminalInput input) {
-    if (!input.is_key_code) {
-        return decode_character(input.value);
-    }
-    const NamedKey* named = find_named_key(static_cast<int>(input.value));
-    return named != nullptr ? named->key : PcKey::extended(unassigned_scan_code);
+// A key of the numeric keypad: the character printed on it.
+constexpr SequenceKey keypad(char character) {
+    return {PcKey::character(static_cast<std::uint8_t>(character)),
+            alt_scan_code_of_character(static_cast<char32_t>(character))};
 }
 
-PcKey decode_alt_key(TerminalInput following) {
-    if (!following.is_key_code) {
-        return PcKey::extended(alt_scan_code_of_character(following.value));
+// clang-format off
+constexpr SequenceKey up{PcKey::extended(72), 152};
+constexpr SequenceKey down{PcKey::extended(80), 160};
+constexpr SequenceKey left{PcKey::extended(75), 155};
+constexpr SequenceKey right{PcKey::extended(77), 157};
+constexpr SequenceKey home{PcKey::extended(71), 151};
+constexpr SequenceKey end{PcKey::extended(79), 159};
+constexpr SequenceKey page_up{PcKey::extended(73), 153};
+constexpr SequenceKey page_down{PcKey::extended(81), 161};
+constexpr SequenceKey insert{PcKey::extended(82), 162};
+constexpr SequenceKey delete_key{PcKey::extended(83), 163};
+constexpr SequenceKey shift_tab{PcKey::extended(15), unassigned_scan_code};
+constexpr std::array<SequenceKey, 12> function_keys{{
+    {PcKey::extended(59), 104}, {PcKey::extended(60), 105}, {PcKey::extended(61), 106},
+    {PcKey::extended(62), 107}, {PcKey::extended(63), 108}, {PcKey::extended(64), 109},
+    {PcKey::extended(65), 110}, {PcKey::extended(66), 111}, {PcKey::extended(67), 112},
+    {PcKey::extended(68), 113}, {PcKey::extended(133), 139}, {PcKey::extended(134), 140},
+}};
+
+// Keys whose sequence is Esc [ or Esc O, modifier parameters, and one final letter.
+constexpr std::array<std::pair<char, SequenceKey>, 16> letter_keys{{
+    {'A', up}, {'B', down}, {'C', right}, {'D', left},
+    {'a', up}, {'b', down}, {'c', right}, {'d', left}, // rxvt, with Shift or Ctrl
+    {'H', home}, {'F', end},
+    {'P', function_keys[0]}, {'Q', function_keys[1]},  // F1-F4: Esc O, or Esc [ 1 ; modifier
+    {'R', function_keys[2]}, {'S', function_keys[3]},
+    {'Z', shift_tab},
+    {'E', keypad('5')},                                 // keypad 5 with NumLock off
+}};
+
+// Keys of the numeric keypad in application keypad mode: Esc O and one character.
+constexpr std::array<std::pair<char, SequenceKey>, 17> application_keypad_keys{{
+    {'p', keypad('0')}, {'q', keypad('1')}, {'r', keypad('2')}, {'s', keypad('3')},
+    {'t', keypad('4')}, {'u', keypad('5')}, {'v', keypad('6')}, {'w', keypad('7')},
+    {'x', keypad('8')}, {'y', keypad('9')},
+    {'n', keypad('.')}, {'k', keypad('+')}, {'m', keypad('-')}, {'j', keypad('*')},
+    {'o', keypad('/')}, {'l', keypad(',')}, {'X', keypad('=')},
+}};
+
+// Keys whose sequence is Esc [, a number, a modifier parameter and "~" ("^" and "@" with Ctrl
+// on rxvt): the VT220's editing and function keys, and the forms of rxvt and the Linux console.
+constexpr std::array<std::pair<int, SequenceKey>, 20> numbered_keys{{
+    {1, home}, {2, insert}, {3, delete_key}, {4, end}, {5, page_up}, {6, page_down},
+    {7, home}, {8, end},
+    {11, function_keys[0]}, {12, function_keys[1]}, {13, function_keys[2]},
+    {14, function_keys[3]}, {15, function_keys[4]},
+    {17, function_keys[5]}, {18, function_keys[6]}, {19, function_keys[7]},
+    {20, function_keys[8]}, {21, function_keys[9]},
+    {23, function_keys[10]}, {24, function_keys[11]},
+}};
+
+// The Linux console's F1-F5: Esc [ [ and a letter.
+constexpr std::array<std::pair<char, SequenceKey>, 5> linux_function_keys{{
+    {'A', function_keys[0]}, {'B', function_keys[1]}, {'C', function_keys[2]},
+    {'D', function_keys[3]}, {'E', function_keys[4]},
+}};
+// clang-format on
+
+template <typename Key, std::size_t size>
+std::optional<SequenceKey> find_key(const std::array<std::pair<Key, SequenceKey>, size>& keys,
+                                    Key wanted) {
+    const auto found = std::find_if(keys.begin(), keys.end(),
+                                    [wanted](const auto& entry) { return entry.first == wanted; });
+    return found == keys.end() ? std::nullopt : std::optional(found->second);
+}
+
+bool is_digit(char character) {
+    return character >= '0' && character <= '9';
+}
+
+// The parameters of a key's sequence: numbers separated by semicolons, the first for the
+// key, the second for the modifiers held (which do not change the PC key).
+struct KeyParameters {
+    std::optional<int> number; // none when the parameters begin with ";" or are empty
+    bool valid = false;
+};
+
+KeyParameters key_parameters(std::string_view parameters) {
+    constexpr int largest_number = 1000; // beyond any key's number, and safe from overflow
+    KeyParameters result;
+    const std::string_view first = parameters.substr(0, parameters.find(';'));
+    if (!std::all_of(parameters.begin(), parameters.end(),
+                     [](char character) { return is_digit(character) || character == ';'; }) ||
+        std::count(parameters.begin(), parameters.end(), ';') > 1) {
+        return result;
     }
-    const NamedKey* named = find_named_key(static_cast<int>(following.value));
-    return PcKey::extended(named != nullptr ? named->alt_scan_code : unassigned_scan_code);
+    if (!first.empty()) {
+        int number = 0;
+        for (const char digit : first) {
+            number = std::min(number * 10 + (digit - '0'), largest_number);
+        }
+        result.number = number;
+    }
+    result.valid = true;
+    return result;
+}
+
+// The key of a complete Esc [ or Esc O sequence (given without its Esc), if it is one.
+std::optional<SequenceKey> sequence_key(std::string_view sequence) {
+    const char introducer = sequence.front();
+    const char final_byte = sequence.back();
+    if (introducer == '[' && sequence.size() == 3 && sequence[1] == '[') {
+        return find_key(linux_function_keys, final_byte);
+    }
+    const KeyParameters parameters = key_parameters(sequence.substr(1, sequence.size() - 2));
+    if (!parameters.valid) {
+        return std::nullopt;
+    }
+    if (introducer == '[' && (final_byte == '~' || final_byte == '^' || final_byte == '@')) {
+        return parameters.number ? find_key(numbered_keys, *parameters.number) : std::nullopt;
+    }
+    if (introducer == '[' && final_byte == 'G') {
+        return keypad('5'); // the Linux console's keypad 5 with NumLock off
+    }
+    // Letters take no number but 1, the placeholder before a modifier.
+    if (parameters.number.value_or(1) != 1) {
+        return std::nullopt;
+    }
+    if (introducer == 'O') {
+        if (final_byte == 'M') {
+            return SequenceKey{PcKey::character(key_enter), 166}; // keypad Enter
+        }
+        if (std::optional<SequenceKey> key = find_key(application_keypad_keys, final_byte)) {
+            return key;
+        }
+    }
+    return find_key(letter_keys, final_byte);
+}
+
+bool is_string_introducer(char32_t character) {
+    // OSC, DCS, APC, PM and SOS.
+    return character == U']' || character == U'P' || character == U'_' || character == U'^' ||
+           character == U'X';
+}
+
+// The code-page-437 byte 0x80-0xFF whose glyph is the character, or 0 when it has none.
+// Glyphs of the control bytes and of 0x7F do not count: typing ← must not be Esc.
+std::uint8_t high_cp437_byte(char32_t character) {
+    for (int byte = first_non_ascii; byte < static_cast<int>(cp437_to_unicode.size()); ++byte) {
+        if (cp437_to_unicode[byte] == character) {
+            return static_cast<std::uint8_t>(byte);
+        }
+    }
+    return 0;
+}
+
+// The PC key of a character that the terminal sends for a key of its own.
+PcKey decode_character(char32_t character) {
+    switch (character) {
+    case null_character:
+        return PcKey::extended(ctrl_at_scan_code);
+    case line_feed:
+    case carriage_return:
+        return PcKey::character(key_enter);
+    case delete_character:
+        return PcKey::character(key_backspace);
+    default:
+        break;
+    }
+    if (character < first_non_ascii) {
+        return PcKey::character(static_cast<std::uint8_t>(character));
+    }
+    const std::uint8_t byte = high_cp437_byte(character);
+    return byte != 0 ? PcKey::character(byte) : PcKey::extended(unassigned_scan_code);
+}
+
+void append_utf8(std::string& text, char32_t character) {
+    constexpr char32_t last_one_byte = 0x7F;
+    constexpr char32_t last_two_bytes = 0x7FF;
+    constexpr char32_t last_three_bytes = 0xFFFF;
+    const auto byte = [&text](char32_t value) { text.push_back(static_cast<char>(value)); };
+    if (character <= last_one_byte) {
+        byte(character);
+    } else if (character <= last_two_bytes) {
+        byte(0xC0 | character >> 6);
+        byte(0x80 | (character & 0x3F));
+    } else if (character <= last_three_bytes) {
+        byte(0xE0 | character >> 12);
+        byte(0x80 | (character >> 6 & 0x3F));
+        byte(0x80 | (character & 0x3F));
+    } else {
+        byte(0xF0 | character >> 18);
+        byte(0x80 | (character >> 12 & 0x3F));
+        byte(0x80 | (character >> 6 & 0x3F));
+        byte(0x80 | (character & 0x3F));
+    }
+}
+
+} // namespace
+
+void KeyDecoder::feed(char32_t character) {
+    switch (state_) {
+    case State::ground:
+        if (character == key_escape) {
+            start_escape();
+        } else {
+            emit(decode_character(character));
+        }
+        break;
+    case State::escape:
+        feed_escape(character);
+        break;
+    case State::control_sequence:
+    case State::single_shift:
+    case State::linux_function_key:
+        feed_sequence(character);
+        break;
+    case State::mouse_report:
+        if (--mouse_characters_left_ == 0) {
+            emit_unknown();
+            state_ = State::ground;
+        }
+        break;
+    case State::string:
+    case State::string_escape:
+        feed_string(character);
+        break;
+    case State::paste:
+        feed_paste(character);
+        break;
+    }
+}
+
+void KeyDecoder::start_escape() {
+    state_ = State::escape;
+    alt_ = false;
+    sequence_.clear();
+}
+
+void KeyDecoder::feed_escape(char32_t character) {
+    if (character == key_escape) {
+        if (alt_) {
+            emit(PcKey::extended(alt_escape_scan_code));
+            start_escape();
+        } else {
+            alt_ = true; // Alt and a key that sends a sequence, or Alt+Esc
+        }
+        return;
+    }
+    if (character == U'[' || character == U'O') {
+        state_ = character == U'[' ? State::control_sequence : State::single_shift;
+        sequence_ = static_cast<char>(character);
+        return;
+    }
+    if (is_string_introducer(character)) {
+        state_ = State::string;
+        sequence_ = static_cast<char>(character);
+        return;
+    }
+    state_ = State::ground;
+    if (alt_) {
+        emit(PcKey::extended(alt_escape_scan_code));
+        feed(character);
+    } else {
+        // Terminals send Alt+key as Esc and the key, at once.
+        emit(PcKey::extended(alt_scan_code_of_character(character)));
+    }
+}
+
+void KeyDecoder::feed_sequence(char32_t character) {
+    const bool parameter = character >= first_parameter_byte && character <= last_parameter_byte;
+    const bool intermediate =
+        character >= first_intermediate_byte && character <= last_intermediate_byte;
+    const bool final_byte = character >= first_final_byte && character <= last_final_byte;
+    const auto last = static_cast<char32_t>(static_cast<unsigned char>(sequence_.back()));
+    const bool after_intermediate =
+        sequence_.size() > 1 && last >= first_intermediate_byte && last <= last_intermediate_byte;
+    if (state_ == State::control_sequence && sequence_ == "[" &&
+        (character == U'[' || character == U'M')) {
+        // Not of the grammar: the Linux console's function keys and the old mouse report.
+        if (character == U'[') {
+            state_ = State::linux_function_key;
+            sequence_ += '[';
+        } else {
+            state_ = State::mouse_report;
+            mouse_characters_left_ = mouse_report_characters;
+        }
+        return;
+    }
+    if (state_ == State::linux_function_key) {
+        if (character < first_intermediate_byte || character > last_final_byte) {
+            abandon_sequence(character);
+            return;
+        }
+        sequence_ += static_cast<char>(character);
+        finish_sequence();
+        return;
+    }
+    if (final_byte) {
+        sequence_ += static_cast<char>(character);
+        finish_sequence();
+    } else if ((parameter && !after_intermediate) || intermediate) {
+        sequence_ += static_cast<char>(character);
+    } else {
+        abandon_sequence(character);
+    }
+}
+
+void KeyDecoder::feed_string(char32_t character) {
+    if (state_ == State::string_escape) {
+        if (character == U'\\') {
+            emit_unknown();
+            state_ = State::ground;
+        } else {
+            // A new sequence cuts the string short.
+            emit_unknown();
+            start_escape();
+            feed(character);
+        }
+        return;
+    }
+    if (character == bell_character || character == string_terminator) {
+        emit_unknown();
+        state_ = State::ground;
+    } else if (character == key_escape) {
+        state_ = State::string_escape;
+    } else if (sequence_.size() == 1) {
+        // The body is not kept; its first character only tells a string from Alt and a key.
+        sequence_ += static_cast<char>(character);
+    }
+}
+
+void KeyDecoder::feed_paste(char32_t character) {
+    append_utf8(paste_, character);
+    if (paste_.ends_with(paste_end)) {
+        paste_.resize(paste_.size() - paste_end.size());
+        output_.emplace_back(PastedText{std::move(paste_), true});
+        paste_.clear();
+        state_ = State::ground;
+    }
+}
+
+void KeyDecoder::finish_sequence() {
+    state_ = State::ground;
+    if (sequence_ == paste_start && !alt_) {
+        state_ = State::paste;
+        paste_.clear();
+        return;
+    }
+    const std::optional<SequenceKey> key = sequence_key(sequence_);
+    if (!key) {
+        emit_unknown();
+    } else if (alt_) {
+        emit(PcKey::extended(key->alt_scan_code));
+    } else {
+        emit(key->key);
+    }
+}
+
+void KeyDecoder::abandon_sequence(char32_t character) {
+    emit_unknown();
+    state_ = State::ground;
+    feed(character);
+}
+
+void KeyDecoder::emit_unknown() {
+    emit(PcKey::extended(unassigned_scan_code));
+}
+
+void KeyDecoder::time_out() {
+    switch (state_) {
+    case State::ground:
+        return;
+    case State::escape:
+        emit(alt_ ? PcKey::extended(alt_escape_scan_code) : PcKey::character(key_escape));
+        break;
+    case State::control_sequence:
+    case State::single_shift:
+    case State::string:
+        // Esc and one character, with nothing after it, is Alt and that character.
+        if (sequence_.size() == 1) {
+            emit(PcKey::extended(alt_scan_code_of_character(sequence_[0])));
+        } else {
+            emit_unknown();
+        }
+        break;
+    case State::string_escape:
+        emit_unknown();
+        emit(PcKey::character(key_escape));
+        break;
+    case State::linux_function_key:
+    case State::mouse_report:
+        emit_unknown();
+        break;
+    case State::paste:
+        output_.emplace_back(PastedText{std::move(paste_), false});
+        paste_.clear();
+        break;
+    }
+    state_ = State::ground;
+}
+
+KeyDecoder::Wait KeyDecoder::wait() const {
+    switch (state_) {
+    case State::ground:
+        return Wait::forever;
+    case State::paste:
+        return Wait::paste_gap;
+    default:
+        return Wait::escape_delay;
+    }
+}
+
+std::optional<DecodedInput> KeyDecoder::take() {
+    if (output_.empty()) {
+        return std::nullopt;
+    }
+    DecodedInput next = std::move(output_.front());
+    output_.pop_front();
+    return next;
 }
 
 } // namespace rpn

@@ -168,11 +168,16 @@ void use_monochrome_scheme() {
 }
 
 // The tone lengths are device waits: the terminal device sleeps, the scripted one counts.
+// With keys already waiting the tones sound without them, so that a paste or a burst of
+// refused keys is worked through at once instead of a beep's length for each key.
 void beep() {
     Device& device = console_device();
+    const bool keys_waiting = device.keys_waiting();
     for (const Tone& tone : beep_tones) {
         device.sound(tone.frequency_hz);
-        device.wait_ms(tone.milliseconds);
+        if (!keys_waiting) {
+            device.wait_ms(tone.milliseconds);
+        }
     }
     device.silence();
 }

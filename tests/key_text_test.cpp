@@ -1,0 +1,159 @@
+// The text form of keys: the keys that a text types, and, run through the calculator, the
+// numbers that those keys enter.
+#include "core/calc_state.h"
+#include "harness.h"
+#include "screen/key_text.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace rpn {
+namespace {
+
+struct TextCase {
+    const char* name;
+    std::string_view text;
+    std::string keys;
+};
+
+TEST(KeyText, TypesTheKeysOfEachToken) {
+    const TextCase cases[] = {
+        {"numbers and operators", "2 3 + -1.5 *", "2\r3+1.5m*"},
+        {"a named Enter", "5 <Enter> *", "5\r*"},
+        {"Backspace and Esc", "12 <BS> <Backspace> <Esc>", "12\b\b\x1B"},
+        {"an exponent is a number", "1E5", "100000"},
+        {"a capital E without digits before it is SCI", "E5", "E5"},
+        {"FIX 2", "f2", "f2"},
+        {"STO+ 3", "[+3", "[+3"},
+        {"keys in one token", "3+4*", "3+4*"},
+        {"Enter between numbers only", "1 2 3 + 4", "1\r2\r3+4"},
+        {"Enter before a token that goes on with digits", "2 3+4*", "2\r3+4*"},
+        {"no Enter before a command after a number", "2 s", "2s"},
+        {"other blanks", "\t2\n3\r\n+\v\f", "2\r3+"},
+        {"nothing", " \n ", ""},
+        {"<> is two keys", "<>", "<>"},
+        {"a plus sign types nothing", "+7", "7"},
+        {"a leading point", ".5", ".5"},
+        {"a trailing point", "5.", "5"},
+        {"minus as a sign change after the digits", "-12", "12m"},
+        {"a negative exponent without an exponent key", "-12.5e-3", ".0125m"},
+        {"zeros go", "007.250", "7.25"},
+        {"zero", "0.000", "0"},
+        {"negative zero", "-0", "0m"},
+        {"eleven digits fit", "-12345678901", "12345678901m"},
+        {"ten digits and a point fit", "1234567.891", "1234567.891"},
+        {"too long with its point: an exponent instead", "1234567890.5", "12345678905e1m"},
+        {"a long mantissa rounded down", "123456789012345", "12345678901e4"},
+        {"a long mantissa rounded up", "0.123456789016", "12345678902e11m"},
+        {"rounding carries over every digit", "99999999999.5", "1e11"},
+        {"a small number", "1.5e-20", "15e21m"},
+        {"a large number", "6.02e23", "602e21"},
+        {"the largest exponent", "1e999", "1e999"},
+        {"beyond it, zeros in the mantissa", "1e1005", "1000000e999"},
+        {"below the smallest, a fraction in the mantissa", "-2e-1005", ".000002me999m"},
+        {"not a number: two points", "1.2.3", "1.2.3"},
+        {"not a number: an e without digits", "1e", "1e"},
+        {"a minus alone subtracts", "5 2 -", "5\r2-"},
+    };
+    for (const TextCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(keys_of(read_key_text(test.text)), test.keys);
+    }
+}
+
+TEST(KeyText, TellsWhichTokenTypedWhichKeys) {
+    const std::vector<TypedToken> expected{
+        {"2", 2, "2\r"}, {"-3.5", 4, "3.5m"}, {"*", 9, "*"}, {"<Esc>", 11, "\x1B"}};
+    EXPECT_EQ(read_key_text("  2 -3.5 * <Esc>"), expected);
+}
+
+struct RefusalCase {
+    const char* name;
+    std::string_view text;
+    std::string token;
+    std::size_t offset;
+    std::string message;
+};
+
+TEST(KeyText, RefusesWhatNoKeysType) {
+    const RefusalCase cases[] = {
+        {"an unknown key name", "1 <Tab>", "<Tab>", 2,
+         "\"<Tab>\" names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc>"},
+        {"key names are spelt exactly", "<enter>", "<enter>", 0, "\"<enter>\" names no key"},
+        {"grouping commas", "2 -1,234.5 +", "-1,234.5", 2,
+         "\"-1,234.5\" is a number with grouping commas; write it without them"},
+        {"a decimal comma", "1,5", "1,5", 0, "\"1,5\" is a number with grouping commas"},
+        {"too large for any form", "1e1011", "1e1011", 0,
+         "\"1e1011\" is a number out of the range that the entry line can type"},
+        {"too small for any form", "1e-1011", "1e-1011", 0, "out of the range"},
+        {"a character outside ASCII", "2 \xC3\xA9", "\xC3\xA9", 2,
+         "\"\\xC3\\xA9\" no key types the character 0xC3"},
+        {"a control character",
+         "a\x1B"
+         "b",
+         "a\x1B"
+         "b",
+         0, "no key types the character 0x1B"},
+    };
+    for (const RefusalCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        try {
+            read_key_text(test.text);
+            ADD_FAILURE() << "not refused";
+        } catch (const KeyTextError& error) {
+            EXPECT_EQ(error.token(), test.token);
+            EXPECT_EQ(error.offset(), test.offset);
+            const std::string message = error.what();
+            EXPECT_NE(message.find(test.message), std::string::npos) << message;
+        }
+    }
+}
+
+// The keys of a number, typed into the calculator, enter the number written: exactly where
+// they type it without an exponent, and as the calculator reads its exponent otherwise.
+TEST(KeyText, TheKeysOfANumberEnterIt) {
+    const struct {
+        std::string_view number;
+        double value;
+        bool exact;
+    } cases[] = {
+        {"-12.5e-3", -0.0125, true},
+        {"0.1", 0.1, true},
+        {"1E5", 1e5, true},
+        {"123456.78901", 123456.78901, true},
+        {"3e-5", 3e-5, true},
+        {"-0.000000000123", -1.23e-10, false},
+        {"123456789012345", 1.2345678901e14, true},
+        {"1.2345678901234e300", 1.2345678901e300, false},
+        {"6.02e23", 6.02e23, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.number));
+        testing::ScriptedRun run(keys_of(read_key_text(test.number)) + "\r");
+        if (test.exact) {
+            EXPECT_EQ(calc.stack[stack_x], test.value);
+        } else {
+            EXPECT_DOUBLE_EQ(calc.stack[stack_x], test.value);
+        }
+    }
+}
+
+TEST(KeyText, TypedIntoTheCalculatorComputes) {
+    const struct {
+        std::string_view text;
+        double x;
+    } cases[] = {
+        {"2 3 + -1.5 *", -7.5},
+        {"5 <Enter> *", 25},
+        {"2 3+4*", 20},
+        {"1E5 2 /", 5e4},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(std::string(test.text));
+        testing::ScriptedRun run(keys_of(read_key_text(test.text)));
+        EXPECT_EQ(calc.stack[stack_x], test.x);
+    }
+}
+
+} // namespace
+} // namespace rpn
