@@ -1,11 +1,9 @@
-// The terminal device's key decoding on any stream of inputs. The input is a sequence of
-// five-byte records, each one input as ncurses delivers it: a flag byte (bit 0: a key code
-// rather than a character; bit 1: it arrived at once after the previous input) and the value,
-// four bytes little-endian. An Esc that is followed at once is an Alt key, as on the device.
+// The terminal device's key decoder on any stream of characters. The input is a sequence of
+// five-byte records, each one character as ncurses delivers it: a flag byte (bit 0: the escape
+// delay passed before it came) and the character, four bytes little-endian.
 #include "fuzz/checked_run.h"
 #include "screen/cp437.h"
 #include "screen/device.h"
-#include "screen/terminal_curses.h"
 #include "screen/terminal_keys.h"
 
 #include <algorithm>
@@ -13,33 +11,41 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 namespace rpn::fuzz {
 namespace {
 
 constexpr std::size_t record_size = 5;
-constexpr std::uint8_t key_code_flag = 0x01;
-constexpr std::uint8_t at_once_flag = 0x02;
+constexpr std::uint8_t after_delay_flag = 0x01;
 constexpr char32_t first_non_ascii = 0x80;
 constexpr char32_t delete_character = 0x7F;
+// Feeding one character decodes at most this many: what was cut short, and the character.
+constexpr std::size_t most_decoded_per_character = 2;
 
 struct Record {
-    TerminalInput input;
-    bool at_once;
+    char32_t character;
+    bool after_delay;
 };
 
 Record record_at(const std::uint8_t* bytes) {
     const std::uint32_t value =
         bytes[1] | bytes[2] << 8 | bytes[3] << 16 | static_cast<std::uint32_t>(bytes[4]) << 24;
-    const TerminalInput input = (bytes[0] & key_code_flag)
-                                    ? TerminalInput::key_code(static_cast<int>(value))
-                                    : TerminalInput::character(value);
-    return {input, (bytes[0] & at_once_flag) != 0};
+    return {value, (bytes[0] & after_delay_flag) != 0};
 }
 
-std::string describe(TerminalInput input) {
-    return std::string(input.is_key_code ? "key code " : "character ") +
-           std::to_string(input.value);
+std::string describe(char32_t character) {
+    return "character " + std::to_string(static_cast<std::uint32_t>(character));
+}
+
+std::string describe(const DecodedInput& decoded) {
+    if (const auto* key = std::get_if<PcKey>(&decoded)) {
+        return "byte " + std::to_string(key->byte) + ", scan code " +
+               std::to_string(key->scan_code);
+    }
+    return "a paste";
 }
 
 // The code-page-437 byte of 0x80 to 0xFF whose glyph is the character.
@@ -52,7 +58,7 @@ std::optional<std::uint8_t> high_byte_of(char32_t character) {
     return static_cast<std::uint8_t>(found - cp437_to_unicode.begin());
 }
 
-// The PC key that a character must give.
+// The PC key that a character typed on its own must give.
 std::optional<PcKey> key_of_character(char32_t character) {
     switch (character) {
     case U'\r':
@@ -76,31 +82,42 @@ std::optional<PcKey> key_of_character(char32_t character) {
     return std::nullopt;
 }
 
-void check_plain_key(TerminalInput input, PcKey key) {
-    if (!(decode_key(input) == key)) {
-        fail("decoding " + describe(input) + " twice gives two keys");
+// A character typed with no sequence in progress is one key of its own.
+void check_plain_character(char32_t character, const std::vector<DecodedInput>& decoded) {
+    if (decoded.size() != 1 || !std::holds_alternative<PcKey>(decoded.front())) {
+        fail(describe(character) + " on its own decodes as " + std::to_string(decoded.size()) +
+             " inputs");
     }
-    if (input.is_key_code) {
-        const int code = static_cast<int>(input.value);
-        const bool expected_character = code == KEY_ENTER || code == KEY_BACKSPACE;
-        if (expected_character == key.is_extended() ||
-            (code == KEY_ENTER && key.byte != key_enter) ||
-            (code == KEY_BACKSPACE && key.byte != key_backspace)) {
-            fail(describe(input) + " decodes as byte " + std::to_string(key.byte));
-        }
-        return;
-    }
-    const std::optional<PcKey> expected = key_of_character(input.value);
+    const PcKey key = std::get<PcKey>(decoded.front());
+    const std::optional<PcKey> expected = key_of_character(character);
     if (expected ? !(key == *expected) : !key.is_extended()) {
-        fail(describe(input) + " decodes as byte " + std::to_string(key.byte) + ", scan code " +
-             std::to_string(key.scan_code));
+        fail(describe(character) + " decodes as " + describe(decoded.front()));
     }
 }
 
-void check_alt_key(TerminalInput following, PcKey key) {
-    if (!key.is_extended()) {
-        fail("Alt and " + describe(following) + " decodes as byte " + std::to_string(key.byte));
+void check_fed(char32_t character, const std::vector<DecodedInput>& decoded) {
+    if (decoded.size() > most_decoded_per_character) {
+        fail(describe(character) + " decodes as " + std::to_string(decoded.size()) + " inputs");
     }
+    for (const DecodedInput& input : decoded) {
+        // Esc ends the program: only a pause after it makes it Esc, never the characters of
+        // a sequence.
+        if (input == DecodedInput(PcKey::character(key_escape))) {
+            fail(describe(character) + " completes a plain Esc without a pause");
+        }
+        const auto* paste = std::get_if<PastedText>(&input);
+        if (paste != nullptr && paste->text.find("\x1B[201~") != std::string::npos) {
+            fail("a paste holds its end marker");
+        }
+    }
+}
+
+std::vector<DecodedInput> take_all(KeyDecoder& decoder) {
+    std::vector<DecodedInput> decoded;
+    while (std::optional<DecodedInput> next = decoder.take()) {
+        decoded.push_back(std::move(*next));
+    }
+    return decoded;
 }
 
 } // namespace
@@ -109,17 +126,23 @@ void check_alt_key(TerminalInput following, PcKey key) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rpn;
     using namespace rpn::fuzz;
+    KeyDecoder decoder;
     const std::size_t records = size / record_size;
     for (std::size_t index = 0; index < records; ++index) {
         const Record record = record_at(data + index * record_size);
-        const PcKey key = decode_key(record.input);
-        check_plain_key(record.input, key);
-        if (key == PcKey::character(key_escape) && index + 1 < records) {
-            const Record next = record_at(data + (index + 1) * record_size);
-            if (next.at_once) {
-                check_alt_key(next.input, decode_alt_key(next.input));
-                ++index;
+        if (record.after_delay) {
+            decoder.time_out();
+            take_all(decoder);
+            if (decoder.wait() != KeyDecoder::Wait::forever) {
+                fail("a sequence is still in progress after the delay");
             }
+        }
+        const bool idle = decoder.wait() == KeyDecoder::Wait::forever;
+        decoder.feed(record.character);
+        const std::vector<DecodedInput> decoded = take_all(decoder);
+        check_fed(record.character, decoded);
+        if (idle && record.character != key_escape) {
+            check_plain_character(record.character, decoded);
         }
     }
     return 0;

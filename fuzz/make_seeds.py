@@ -69,21 +69,24 @@ STATE_SEEDS = {
 }
 
 
-def record(value, key_code=False, at_once=False):
-    """One input for the key decoder: flag byte and the value, little-endian."""
-    return struct.pack("<BI", (1 if key_code else 0) | (2 if at_once else 0), value)
+def record(character, after_delay=False):
+    """One character for the key decoder: flag byte and the character, little-endian."""
+    return struct.pack("<BI", 1 if after_delay else 0, character)
 
 
-KEY_UP, KEY_BACKSPACE, KEY_F0, KEY_ENTER, KEY_RESIZE = 0o403, 0o407, 0o410, 0o527, 0o632
+def characters(text, after_delay=False):
+    """The characters of the text, the first one after the escape delay when asked."""
+    return b"".join(record(ord(c), after_delay and i == 0) for i, c in enumerate(text))
+
 
 DECODER_SEEDS = {
-    "characters": b"".join(record(ord(c)) for c in "a1+\r\n\x7f\x08\t\x00\x1b"),
-    "alt-keys": b"".join([record(27), record(ord("x"), at_once=True), record(27),
-                          record(KEY_UP, key_code=True, at_once=True), record(27),
-                          record(27, at_once=True)]),
-    "key-codes": b"".join(record(code, key_code=True)
-                          for code in (KEY_UP, KEY_BACKSPACE, KEY_F0 + 1, KEY_F0 + 12, KEY_ENTER,
-                                       KEY_RESIZE)),
+    "characters": characters("a1+\r\n\x7f\x08\t\x00"),
+    "alt-keys": characters("\x1bx") + characters("\x1b", True) + characters("\x1b\x1b[A", True),
+    "sequences": characters("\x1b[A\x1bOP\x1b[1;5A\x1b[3~\x1b[[A\x1b[99~\x1b[?1;2c"),
+    "keypad": characters("\x1bOp\x1bOx\x1bOn\x1bOk\x1bOM\x1b[E\x1b[G"),
+    "strings-and-mouse": characters("\x1b]11;rgb:0/0/0\x07\x1bP1$r\x1b\\\x1b[M !!\x1b[<0;1;1M"),
+    "paste": characters("\x1b[200~2 3 +\x1b[201~\x1b[200~12"),
+    "split-by-delay": characters("\x1b[1") + characters("5~", True),
     "non-ascii": b"".join(record(code) for code in (0x221A, 0x2190, 0xE9, 0x2550, 0x10FFFF)),
 }
 

@@ -269,5 +269,13 @@ TEST_F(Window, BeepSoundsTwoTonesForThirtyFiveMilliseconds) {
     EXPECT_EQ(device.beeps(), 1u);
 }
 
+TEST_F(Window, BeepHoldsNoKeysBackThatAreWaiting) {
+    device.add_keys("12");
+    beep();
+    EXPECT_EQ(device.tones(), (std::vector<unsigned>{1850, 2350}));
+    EXPECT_EQ(device.waited_ms(), 0u);
+    EXPECT_EQ(device.beeps(), 1u);
+}
+
 } // namespace
 } // namespace rpn
