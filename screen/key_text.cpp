@@ -17,9 +17,14 @@ constexpr std::string_view blanks = " \t\n\r\v\f";
 constexpr char first_printable = '!';
 constexpr char last_printable = '~';
 
-// The largest exponent that the exponent entry's digits can write.
-constexpr long long largest_exponent = 999;
-static_assert(exponent_max_digits == 3, "largest_exponent is three nines");
+// The largest exponent that the exponent entry's digits can write: all nines.
+constexpr long long largest_exponent = [] {
+    long long power = 1;
+    for (int digit = 0; digit < exponent_max_digits; ++digit) {
+        power *= 10;
+    }
+    return power - 1;
+}();
 // Exponents written in a number are counted no further: far beyond any form that fits.
 constexpr long long exponent_limit = 1'000'000'000;
 

@@ -130,7 +130,8 @@ constexpr std::array<std::pair<char, SequenceKey>, 16> letter_keys{{
 }};
 
 // Keys of the numeric keypad in application keypad mode: Esc O and one character.
-constexpr std::array<std::pair<char, SequenceKey>, 17> application_keypad_keys{{
+constexpr std::array<std::pair<char, SequenceKey>, 18> application_keypad_keys{{
+    {'M', {PcKey::character(key_enter), 166}}, // keypad Enter; Alt+Enter of the keypad
     {'p', keypad('0')}, {'q', keypad('1')}, {'r', keypad('2')}, {'s', keypad('3')},
     {'t', keypad('4')}, {'u', keypad('5')}, {'v', keypad('6')}, {'w', keypad('7')},
     {'x', keypad('8')}, {'y', keypad('9')},
@@ -218,9 +219,6 @@ std::optional<SequenceKey> sequence_key(std::string_view sequence) {
         return std::nullopt;
     }
     if (introducer == 'O') {
-        if (final_byte == 'M') {
-            return SequenceKey{PcKey::character(key_enter), 166}; // keypad Enter
-        }
         if (std::optional<SequenceKey> key = find_key(application_keypad_keys, final_byte)) {
             return key;
         }

@@ -88,12 +88,7 @@ TEST(KeyText, RefusesWhatNoKeysType) {
         {"too small for any form", "1e-1011", "1e-1011", 0, "out of the range"},
         {"a character outside ASCII", "2 \xC3\xA9", "\xC3\xA9", 2,
          "\"\\xC3\\xA9\" no key types the character 0xC3"},
-        {"a control character",
-         "a\x1B"
-         "b",
-         "a\x1B"
-         "b",
-         0, "no key types the character 0x1B"},
+        {"a control character", "a\033b", "a\033b", 0, "no key types the character 0x1B"},
     };
     for (const RefusalCase& test : cases) {
         SCOPED_TRACE(test.name);

@@ -171,15 +171,10 @@ TEST(TerminalKeys, AnySequenceNotOfAKeyIsOneExtendedKey) {
 }
 
 TEST(TerminalKeys, DecodesAltKeysAsThePcAltScanCodes) {
+    // Esc is \033 where a hexadecimal digit follows it.
     expect_decoded({
-        {"Alt+a",
-         U"\x1B"
-         U"a",
-         keys({extended(30)})},
-        {"Alt+Shift+a is the same PC key",
-         U"\x1B"
-         U"A",
-         keys({extended(30)})},
+        {"Alt+a", U"\033a", keys({extended(30)})},
+        {"Alt+Shift+a is the same PC key", U"\033A", keys({extended(30)})},
         {"Alt+q, first of the top letter row", U"\x1Bq", keys({extended(16)})},
         {"Alt+p", U"\x1Bp", keys({extended(25)})},
         {"Alt+Shift+p, when nothing follows", U"\x1BP", keys({extended(25)})},
@@ -189,15 +184,9 @@ TEST(TerminalKeys, DecodesAltKeysAsThePcAltScanCodes) {
         {"Alt+l", U"\x1Bl", keys({extended(38)})},
         {"Alt+z", U"\x1Bz", keys({extended(44)})},
         {"Alt+m", U"\x1Bm", keys({extended(50)})},
-        {"Alt+1",
-         U"\x1B"
-         U"1",
-         keys({extended(120)})},
+        {"Alt+1", U"\0331", keys({extended(120)})},
         {"Alt+Shift+1", U"\x1B!", keys({extended(120)})},
-        {"Alt+0",
-         U"\x1B"
-         U"0",
-         keys({extended(129)})},
+        {"Alt+0", U"\0330", keys({extended(129)})},
         {"Alt+=", U"\x1B=", keys({extended(131)})},
         {"Alt+/", U"\x1B/", keys({extended(53)})},
         {"Alt+Enter", U"\x1B\r", keys({extended(28)})},
