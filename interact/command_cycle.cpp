@@ -9,6 +9,7 @@
 #include "interact/registers.h"
 #include "model/calc_state.h"
 #include "model/commands.h"
+#include "model/keys.h"
 #include "persist/state_file.h"
 #include "screen/panels.h"
 #include "screen/window.h"

@@ -13,6 +13,7 @@
 #include "compute/number_format.h"
 #include "model/calc_state.h"
 #include "model/commands.h"
+#include "model/keys.h"
 #include "screen/console.h"
 #include "screen/panels.h"
 #include "screen/window.h"

@@ -23,12 +23,6 @@ inline constexpr EntryColours cycle_colours{7, 0, 15, 0, 15, 0};
 // Size of an entry text buffer: the text and its terminating NUL.
 inline constexpr std::size_t entry_text_size = 82;
 
-// The most digits and points that the main entry line and the exponent entry take: the
-// max_chars of their calls. A sign that "m" adds counts against them: once it is there, one
-// digit fewer fits, while a sign added to a full field makes its text one character longer.
-inline constexpr std::int16_t main_entry_max_chars = 11;
-inline constexpr std::int16_t exponent_max_digits = 3;
-
 // Whether the low 8 bits of c are one of the characters of the NUL-terminated key set; the
 // code 0 is in no set.
 bool is_in_set(int c, const char* set);

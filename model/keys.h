@@ -12,4 +12,10 @@ inline constexpr std::uint8_t key_backspace = 8;
 inline constexpr std::uint8_t key_enter = 13;
 inline constexpr std::uint8_t key_escape = 27;
 
+// The most digits and points that the main entry line and the exponent entry take: the
+// max_chars of their calls. A sign that "m" adds counts against them: once it is there, one
+// digit fewer fits, while a sign added to a full field makes its text one character longer.
+inline constexpr std::int16_t main_entry_max_chars = 11;
+inline constexpr std::int16_t exponent_max_digits = 3;
+
 } // namespace rpn

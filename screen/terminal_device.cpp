@@ -19,9 +19,9 @@
 #include <linux/kd.h>
 #endif
 
+#include "model/key_text.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
-#include "screen/key_text.h"
 #include "screen/terminal_glyphs.h"
 #include "screen/terminal_type.h"
 // ncurses last: its macros (erase, move, timeout...) would clash with the standard headers.

@@ -43,7 +43,7 @@ class TerminalDevice final : public Device {
     void present(const ScreenImage& screen) override;
     // Also shows a notice while the terminal is too small for the calculator, and repaints
     // after a resize; neither is a key. A paste is typed as the text form of keys
-    // (screen/key_text.h) in one piece; one that it refuses types nothing and rings the bell.
+    // (model/key_text.h) in one piece; one that it refuses types nothing and rings the bell.
     std::uint8_t read_key() override;
     bool keys_waiting() override;
     // Caps Lock can be read on the Linux console only; elsewhere it reads as off.

@@ -1,10 +1,9 @@
 // The text form of keys: the keys that a text types, and, run through the calculator, the
 // numbers that those keys enter.
-#include "core/calc_state.h"
 #include "harness.h"
-#include "screen/key_text.h"
+#include "model/calc_state.h"
+#include "model/key_text.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace rpn {

@@ -1,7 +1,6 @@
-#include "screen/key_text.h"
+#include "model/key_text.h"
 
-#include "core/entry_editor.h"
-#include "screen/device.h"
+#include "model/keys.h"
 
 #include <algorithm>
 #include <array>
