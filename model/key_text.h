@@ -4,12 +4,13 @@
 //   - Blanks (spaces, tabs, line ends) separate tokens and type nothing, except Enter after a
 //     number token when the next token's first key is a digit or a point, which would
 //     otherwise go on typing the same number: "2 3" is 2, Enter, 3.
-//   - A number in the C locale's form (-12.5e-3, +7, .5, 1E5) types the keys that enter it:
-//     digits and point, "m" after the mantissa for a minus sign, "e" and the exponent's digits,
-//     "m" after them for a negative exponent. A number that does not fit the entry fields as
-//     written is typed in the nearest form that fits: without an exponent where it can be, so
-//     that the calculator reads exactly the number written, else with its digits rounded to what
-//     the field holds and the exponent adjusted.
+//   - A number in the C locale's form (-12.5e-3, +7, .5, 1E5) types the keys that enter its
+//     value: digits and point, "m" after them for a minus sign and, where the number needs an
+//     exponent, "e", the exponent's digits and "m" after them for a negative one. It is typed
+//     without an exponent wherever the entry line holds it so (1E5 types 100000), and the
+//     calculator then reads exactly the decimal written; otherwise its digits are rounded to
+//     those that the field holds and the exponent takes the rest. No form fits a number
+//     beyond what the exponent field can make up for: it is refused.
 //   - <Enter>, <Backspace> (or <BS>) and <Esc> name those keys.
 //   - Any other token types its characters, exactly as written: "f2" is FIX 2, "3+4*" is 3, +,
 //     4 and *.

@@ -141,6 +141,7 @@ TEST(TerminalKeys, TheKeypadGivesTheCharactersPrintedOnIt) {
         {"keypad divide", U"\x1BOo", keys({byte('/')})},
         {"keypad Enter", U"\x1BOM", keys({byte(key_enter)})},
         {"keypad 5 with NumLock off, xterm", U"\x1B[E", keys({byte('5')})},
+        {"keypad 5 with NumLock off, application mode", U"\x1BOE", keys({byte('5')})},
         {"keypad 5 with NumLock off, Linux console", U"\x1B[G", keys({byte('5')})},
         {"keypad 8 in numeric mode", U"8", keys({byte('8')})},
         {"keypad 3 and 8: not Alt+O and x", U"3\x1BOx", keys({byte('3'), byte('8')})},
