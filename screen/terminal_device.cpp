@@ -308,21 +308,33 @@ void TerminalDevice::draw_cell(int column, int row, Cell cell) {
 }
 
 std::uint8_t TerminalDevice::read_key() {
-    wait_for_keys();
-    const std::uint8_t key = typed_ahead_.front();
+    if (pending_scan_code_) {
+        const std::uint8_t scan_code = *pending_scan_code_;
+        pending_scan_code_.reset();
+        return scan_code;
+    }
+    // A stop ends the program at once, even with a paste's keys still to come.
+    if (stop_requested != 0 || !wait_for_keys()) {
+        return key_escape;
+    }
+    const PcKey key = typed_ahead_.front();
     typed_ahead_.pop_front();
-    return key;
+    if (key.is_extended()) {
+        pending_scan_code_ = key.scan_code;
+    }
+    return key.byte;
 }
 
 bool TerminalDevice::keys_waiting() {
-    return !typed_ahead_.empty() || decoder_.has_output() || input_ready();
+    return pending_scan_code_ || !typed_ahead_.empty() || decoder_.has_output() || input_ready();
 }
 
-void TerminalDevice::wait_for_keys() {
+bool TerminalDevice::wait_for_keys() {
     while (typed_ahead_.empty()) {
         if (stop_requested != 0) {
-            typed_ahead_.push_back(key_escape);
-        } else if (suspend_requested != 0) {
+            return false;
+        }
+        if (suspend_requested != 0) {
             suspend();
         } else if (const std::optional<DecodedInput> decoded = decoder_.take()) {
             take_decoded(*decoded);
@@ -330,6 +342,7 @@ void TerminalDevice::wait_for_keys() {
             read_terminal_input();
         }
     }
+    return true;
 }
 
 void TerminalDevice::read_terminal_input() {
@@ -377,10 +390,7 @@ void TerminalDevice::take_decoded(const DecodedInput& decoded) {
     if (terminal_too_small() && key != PcKey::character(key_escape)) {
         return;
     }
-    typed_ahead_.push_back(key.byte);
-    if (key.is_extended()) {
-        typed_ahead_.push_back(key.scan_code);
-    }
+    typed_ahead_.push_back(key);
 }
 
 void TerminalDevice::type_paste(const PastedText& paste) {
@@ -390,7 +400,9 @@ void TerminalDevice::type_paste(const PastedText& paste) {
     if (paste.complete) {
         try {
             const std::string keys = keys_of(read_key_text(paste.text));
-            typed_ahead_.insert(typed_ahead_.end(), keys.begin(), keys.end());
+            for (const char key : keys) {
+                typed_ahead_.push_back(PcKey::character(static_cast<std::uint8_t>(key)));
+            }
             return;
         } catch (const KeyTextError&) {
             // Typed in part, a paste would change numbers silently: none of it is typed.

@@ -64,8 +64,8 @@ class TerminalDevice final : public Device {
     void show_size_notice();
     void draw_cell(int column, int row, Cell cell);
     void show_cursor_state();
-    // Waits until typed_ahead_ holds a key: Esc once a stop signal has come.
-    void wait_for_keys();
+    // Waits until typed_ahead_ holds a key; false once a stop signal has come.
+    bool wait_for_keys();
     // Feeds the decoder the next character from ncurses, or tells it that none came in time.
     void read_terminal_input();
     // One character from ncurses, waiting at most timeout_ms; none on a timeout or a signal.
@@ -90,8 +90,8 @@ class TerminalDevice final : public Device {
     std::optional<bool> cursor_visibility_shown_; // as last sent to the terminal
 
     KeyDecoder decoder_;
-    // Key bytes decoded and not yet read: the scan code of an extended key, a paste's keys.
-    std::deque<std::uint8_t> typed_ahead_;
+    std::deque<PcKey> typed_ahead_; // decoded and not yet read: keys typed ahead, a paste's
+    std::optional<std::uint8_t> pending_scan_code_; // second byte of an extended key
     bool tone_sounding_ = false;
 };
 
