@@ -1,26 +1,50 @@
-# Thin wrapper around CMake: `make run` builds and starts the calculator, `make test` runs every test.
+# Thin wrapper around CMake: `make run` builds and starts the calculator, `make test` builds and
+# runs every test. Each first makes sure that the Debian packages it needs are installed
+# (.ci/packages.sh). One build folder serves both: configured by `make run` it leaves the tests
+# out, so the calculator builds without GoogleTest; `make test` turns them on.
 BUILD_DIR ?= build
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test install clean
+# A build with nothing to do prints nothing: no directory changes of the make that CMake runs,
+# no "Built target" lines, no configure chatter (warnings and errors still show).
+MAKEFLAGS += --no-print-directory
+CONFIGURE = cmake -S . -B $(BUILD_DIR) --log-level=WARNING -DCMAKE_BUILD_TYPE=Release \
+	-DCMAKE_TARGET_MESSAGES=OFF
+BUILD = cmake --build $(BUILD_DIR) -j $(JOBS)
+# The build system exists once a configure has succeeded.
+CONFIGURED = [ -f $(BUILD_DIR)/Makefile ]
+TESTS_ON = grep -qx 'BUILD_TESTING:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null
+
+.PHONY: all build run test install uninstall clean
 
 all: build
 
-$(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-
-build: $(BUILD_DIR)/CMakeCache.txt
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+# The calculator alone.
+build:
+	@.ci/packages.sh build
+	@$(CONFIGURED) || $(CONFIGURE) -DBUILD_TESTING=OFF
+	@$(BUILD) --target rpncalc
 
 run: build
-	./$(BUILD_DIR)/rpncalc $(ARGS)
+	@./$(BUILD_DIR)/rpncalc $(ARGS)
 
-test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+test:
+	@.ci/packages.sh test
+	@($(CONFIGURED) && $(TESTS_ON)) || $(CONFIGURE) -DBUILD_TESTING=ON
+	@$(BUILD)
+	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
+# Both honour DESTDIR. CMake records what it installed in install_manifest.txt, which is what
+# uninstall removes.
 install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+uninstall:
+	@[ -f $(BUILD_DIR)/install_manifest.txt ] || \
+		{ echo "Nothing to uninstall: $(BUILD_DIR)/install_manifest.txt is missing." >&2; exit 1; }
+	@xargs -d '\n' rm -fv <$(BUILD_DIR)/install_manifest.txt
+	@rm -f $(BUILD_DIR)/install_manifest.txt
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Makes sure that the Debian packages a task needs are installed. Run as root (CI, a fresh
+# container), it installs the missing ones with apt-get; run as anyone else, it stops at once
+# and prints the apt-get command that installs them. It prints nothing when all are there.
+# Outside Debian (no dpkg-query) it checks nothing, and CMake says what it cannot find.
+#
+#   .ci/packages.sh build     the calculator: `make run`, `make install`
+#   .ci/packages.sh test      the calculator and its tests: `make test`
+#   .ci/packages.sh clang     the sanitizer and fuzzing builds of .ci/run
+#   .ci/packages.sh bench     the benchmarks: bench/run.sh
+#
+# README.md lists the same packages; keep the two in step.
+set -euo pipefail
+
+build_packages=(cmake g++ make pkg-config libncurses-dev)
+# GoogleTest for the unit tests; tmux, a UTF-8 locale, ps, diff and cmp for the tests that
+# drive the program on a real terminal.
+test_packages=("${build_packages[@]}" libgtest-dev tmux locales procps diffutils)
+clang_packages=(clang libclang-rt-14-dev)
+bench_packages=("${build_packages[@]}" libbenchmark-dev)
+
+case "${1:-}" in
+build) wanted=("${build_packages[@]}") ;;
+test) wanted=("${test_packages[@]}") ;;
+clang) wanted=("${clang_packages[@]}") ;;
+bench) wanted=("${bench_packages[@]}") ;;
+*)
+    echo "usage: $0 build|test|clang|bench" >&2
+    exit 2
+    ;;
+esac
+
+command -v dpkg-query >/dev/null || exit 0
+
+missing=()
+for package in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+((${#missing[@]})) || exit 0
+
+if [[ $(id -u) -ne 0 ]]; then
+    {
+        echo "Missing Debian packages: ${missing[*]}"
+        echo "Install them with:"
+        echo "    sudo apt-get install ${missing[*]}"
+    } >&2
+    exit 1
+fi
+echo "Installing the missing Debian packages: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"
