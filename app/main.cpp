@@ -19,8 +19,8 @@ constexpr std::string_view help_text =
     "       rpncalc --help | --version\n"
     "\n"
     "A full-screen RPN scientific calculator for the terminal: a four-level stack,\n"
-    "LASTx and ten registers, with every command key listed on the screen.\n"
-    "Esc at the entry line ends it.\n"
+    "LASTx and ten registers, with every command key listed on the screen (the\n"
+    "details are in the manual, rpncalc(1)). Esc ends it and saves its state.\n"
     "\n"
     "  M, m...     a single argument beginning with M or m selects the monochrome\n"
     "              colours; without it, monochrome is used where the terminal has no\n"
@@ -29,8 +29,13 @@ constexpr std::string_view help_text =
     "  --version   show the version and exit\n"
     "\n"
     "The stack, LASTx, the registers and the display settings are kept from one run\n"
-    "to the next in $XDG_STATE_HOME/rpncalc/calc.$$$ (~/.local/state/rpncalc/calc.$$$\n"
-    "where XDG_STATE_HOME is not set).\n";
+    "to the next in the file $XDG_STATE_HOME/rpncalc/'calc.$$$', or in\n"
+    "~/.local/state/rpncalc/'calc.$$$' where XDG_STATE_HOME is not an absolute path.\n"
+    "To start afresh, remove that file:\n"
+    "    rm ~/.local/state/rpncalc/'calc.$$$'\n"
+    "\n"
+    "Exit status: 0 when the calculator ends through Esc or a signal, 1 when the\n"
+    "terminal cannot be used or the program fails (a message on standard error).\n";
 
 constexpr int exit_failure = 1;
 

@@ -18,6 +18,15 @@ expect_state_file_untouched() {
 "$BIN" --help >"$WORK/out" 2>"$WORK/err" </dev/null || fail "--help did not succeed"
 grep -q "^Usage: rpncalc" "$WORK/out" || fail "--help printed no usage"
 [ -s "$WORK/err" ] && fail "--help wrote to standard error"
+# The help's command for starting afresh, run by a shell, removes the state file in its
+# default place: the name must be quoted there, or the shell reads $$ as its process id.
+default_state_file="$HOME/.local/state/rpncalc/"'calc.$$$'
+mkdir -p "$(dirname "$default_state_file")"
+touch "$default_state_file"
+afresh=$(sed -n 's/^ *\(rm .*\)$/\1/p' "$WORK/out")
+[ -n "$afresh" ] || fail "--help does not say how to start afresh"
+sh -c "$afresh" || fail "the help's '$afresh' failed"
+[ -e "$default_state_file" ] && fail "the help's '$afresh' left the state file"
 "$BIN" --version >"$WORK/out" </dev/null || fail "--version did not succeed"
 grep -qE "^rpncalc [0-9]+\.[0-9]+\.[0-9]+$" "$WORK/out" || fail "--version printed no version"
 
