@@ -6,15 +6,16 @@
 // fresh HOME and XDG_STATE_HOME, and measures:
 //   - the time from the fork to the first full screen: the output holds the frame's
 //     bottom-right corner and then goes quiet; the time is that of the screen's last byte;
-//   - for the calculator, the bytes written for each key of an ordinary key sequence, against
-//     the cells that the key really changed according to a terminal model fed the same output;
-//   - the time from Esc to the process's exit, and for the calculator that the state file was
-//     written;
+//   - for each key of an ordinary key sequence, the time from writing it to the last byte of
+//     the answer; for the calculator also the bytes written, against the cells that the key
+//     really changed according to a terminal model fed the same output;
+//   - the time from Esc to the process's exit, and that the state file was written;
 //   - the peak resident memory of the process (wait4's ru_maxrss).
 // Runs of the programs alternate, so a slow spell of the machine falls on all of them. It
-// prints medians, the ratios to the floor and the targets; the optional third program, the
-// floor linked with the C++ runtime, is reported beside them without a target. The exit status
-// is 1 when a measurement could not be made, not when a target is missed.
+// prints medians, the differences and ratios to the floor and the targets; the optional third
+// program, the floor linked with the shared C++ runtime, is reported beside them without a
+// target. The exit status is 1 when a measurement could not be made, not when a target is
+// missed.
 #include "bench/screen_model.h"
 
 #include <algorithm>
@@ -61,13 +62,14 @@ constexpr auto exit_timeout = milliseconds(5000);
 
 constexpr int default_runs = 20;
 
-// Targets.
-constexpr double first_screen_ratio_target = 1.3;
+// Targets, against the floor.
+constexpr double first_screen_ratio_target = 1.2;
+constexpr double peak_memory_ratio_target = 1.3;
+constexpr double key_latency_excess_target_ms = 0.2;
+constexpr double escape_to_exit_excess_target_ms = 3.0;
 constexpr std::size_t key_bytes_allowance = 40;
-constexpr double escape_to_exit_target_ms = 15.0;
-constexpr double peak_memory_ratio_target = 1.2;
 
-// Where the calculator keeps its state, below XDG_STATE_HOME.
+// Where the calculator, and the floor with it, keeps its state, below XDG_STATE_HOME.
 constexpr const char* state_file_relative_path = "rpncalc/calc.$$$";
 constexpr std::uintmax_t state_file_bytes = 132;
 
@@ -161,7 +163,7 @@ class PtyProcess {
         : model_(terminal_columns, terminal_rows) {
         // Built before the fork: the child only calls execve.
         std::vector<std::string> environment = {
-            std::string("TERM=") + terminal_type,
+            "TERM=" + std::string(terminal_type),
             "HOME=" + home.path().string(),
             "XDG_STATE_HOME=" + home.state_home().string(),
             "LANG=C.UTF-8",
@@ -325,6 +327,8 @@ class PtyProcess {
 };
 
 struct KeyFigures {
+    // From writing the key to the answer's last byte; none when nothing was written.
+    std::optional<double> latency_ms;
     std::size_t bytes = 0;
     std::size_t glyphs = 0;
     ScreenChange change{};
@@ -346,8 +350,6 @@ struct RunFigures {
 struct Program {
     const char* name;
     std::string binary;
-    // The calculator types the key sequence and saves its state; the floor does neither.
-    bool is_calculator;
 };
 
 KeyFigures measure_key(PtyProcess& process, const Key& key) {
@@ -355,9 +357,13 @@ KeyFigures measure_key(PtyProcess& process, const Key& key) {
     const std::size_t glyphs_before = process.model().glyphs_written();
     const std::size_t clears_before = process.model().screen_clears();
     process.send(key.bytes);
+    const Clock::time_point sent = Clock::now();
     const ReadResult answer = process.read_until_quiet(
         [](const std::string& output) { return !output.empty(); }, key_quiet, key_answer_timeout);
     KeyFigures figures;
+    if (answer.condition_met) {
+        figures.latency_ms = elapsed_ms(sent, answer.last_byte);
+    }
     figures.bytes = answer.output.size();
     figures.glyphs = process.model().glyphs_written() - glyphs_before;
     figures.change = compare_screens(before, process.model().cells());
@@ -380,10 +386,8 @@ RunFigures run_once(const Program& program) {
     figures.first_screen_ms = elapsed_ms(process.started(), screen.last_byte);
     figures.first_screen_bytes = screen.output.size();
 
-    if (program.is_calculator) {
-        for (const Key& key : ordinary_keys) {
-            figures.keys.push_back(measure_key(process, key));
-        }
+    for (const Key& key : ordinary_keys) {
+        figures.keys.push_back(measure_key(process, key));
     }
     for (int row = 0; row < process.model().rows(); ++row) {
         figures.screen_rows.push_back(process.model().row_text(row));
@@ -412,6 +416,29 @@ template <typename Field> double median_of(const std::vector<RunFigures>& runs, 
         values.push_back(static_cast<double>(field(run)));
     }
     return median(values);
+}
+
+// The median over every key of every run that was answered, and how many were.
+struct LatencyFigures {
+    double median_ms = 0;
+    std::size_t answered = 0;
+    std::size_t sent = 0;
+};
+
+LatencyFigures key_latency(const std::vector<RunFigures>& runs) {
+    std::vector<double> latencies;
+    LatencyFigures figures;
+    for (const RunFigures& run : runs) {
+        for (const KeyFigures& key : run.keys) {
+            ++figures.sent;
+            if (key.latency_ms) {
+                latencies.push_back(*key.latency_ms);
+            }
+        }
+    }
+    figures.answered = latencies.size();
+    figures.median_ms = latencies.empty() ? 0 : median(latencies);
+    return figures;
 }
 
 const char* verdict(bool met) {
@@ -479,8 +506,9 @@ std::size_t report_keys(const std::vector<RunFigures>& calculator_runs, double f
     return within;
 }
 
-// The floor built to load the C++ runtime too, as the calculator does: it tells how much of
-// the gap to the floor that runtime takes. Only reported; the targets are against the floor.
+// The floor built to load the shared C++ runtime, as the calculator does when built without
+// its static runtime: it tells what that runtime costs. Only reported; the targets are against
+// the floor.
 void report_reference(const Program& reference, const std::vector<RunFigures>& reference_runs,
                       double screen_calculator, double memory_calculator) {
     const double screen =
@@ -540,30 +568,32 @@ int run_benchmark(int runs, bool show_screen, const Program& calculator, const P
     const double screen_floor = median_of(floor_runs, first_screen);
     const double memory_calculator = median_of(calculator_runs, peak_memory);
     const double memory_floor = median_of(floor_runs, peak_memory);
+    const LatencyFigures latency_calculator = key_latency(calculator_runs);
+    const LatencyFigures latency_floor = key_latency(floor_runs);
     const double exit_calculator = median_of(calculator_runs, escape_to_exit);
     const double exit_floor = median_of(floor_runs, escape_to_exit);
-    const std::size_t states_saved = static_cast<std::size_t>(
-        std::count_if(calculator_runs.begin(), calculator_runs.end(),
-                      [](const RunFigures& run) { return run.state_saved; }));
+    const auto states_saved = [](const std::vector<RunFigures>& program_runs) {
+        return static_cast<std::size_t>(
+            std::count_if(program_runs.begin(), program_runs.end(),
+                          [](const RunFigures& run) { return run.state_saved; }));
+    };
+    const bool all_saved = states_saved(calculator_runs) == calculator_runs.size();
 
-    std::printf("\nMedians of %d runs             calculator      floor    ratio   target\n", runs);
-    std::printf("  first full screen (ms)        %8.2f   %8.2f   %6.2f   <= %.1f x floor   %s\n",
+    std::printf("\nMedians of %d runs             calculator      floor    ratio  difference   "
+                "target\n",
+                runs);
+    std::printf("  first full screen (ms)        %8.2f   %8.2f   %6.2f  %+9.2f   <= %.1f x floor"
+                "     %s\n",
                 screen_calculator, screen_floor, screen_calculator / screen_floor,
-                first_screen_ratio_target,
+                screen_calculator - screen_floor, first_screen_ratio_target,
                 verdict(screen_calculator <= first_screen_ratio_target * screen_floor));
     std::printf("  first screen (bytes)          %8.0f   %8.0f\n",
                 median_of(calculator_runs, first_screen_bytes),
                 median_of(floor_runs, first_screen_bytes));
-    std::printf("  Esc to exit (ms)              %8.2f   %8.2f            <= %.0f ms          "
-                "%s\n",
-                exit_calculator, exit_floor, escape_to_exit_target_ms,
-                verdict(exit_calculator <= escape_to_exit_target_ms &&
-                        states_saved == calculator_runs.size()));
-    std::printf("    state file written in %zu of %zu runs\n", states_saved,
-                calculator_runs.size());
-    std::printf("  peak RSS (kB)                 %8.0f   %8.0f   %6.2f   <= %.1f x floor   %s\n",
+    std::printf("  peak RSS (kB)                 %8.0f   %8.0f   %6.2f  %+9.0f   <= %.1f x floor"
+                "     %s\n",
                 memory_calculator, memory_floor, memory_calculator / memory_floor,
-                peak_memory_ratio_target,
+                memory_calculator - memory_floor, peak_memory_ratio_target,
                 verdict(memory_calculator <= peak_memory_ratio_target * memory_floor));
     // A program's figure is its own only while it is above that of the launcher's forked copy.
     const bool memory_masked = forked_copy_kb >= std::min(memory_calculator, memory_floor);
@@ -571,6 +601,25 @@ int run_benchmark(int runs, bool show_screen, const Program& calculator, const P
                 forked_copy_kb,
                 memory_masked ? "NOT below both figures, which may be the copy's"
                               : "below both figures, so they are the programs' own");
+    std::printf(
+        "  per-key latency (ms)          %8.3f   %8.3f           %+9.3f   <= floor + %.1f ms"
+        "  %s\n",
+        latency_calculator.median_ms, latency_floor.median_ms,
+        latency_calculator.median_ms - latency_floor.median_ms, key_latency_excess_target_ms,
+        verdict(latency_calculator.answered == latency_calculator.sent &&
+                latency_calculator.median_ms <=
+                    latency_floor.median_ms + key_latency_excess_target_ms));
+    std::printf("    keys answered: calculator %zu of %zu, floor %zu of %zu\n",
+                latency_calculator.answered, latency_calculator.sent, latency_floor.answered,
+                latency_floor.sent);
+    std::printf(
+        "  Esc to exit, saved (ms)       %8.2f   %8.2f           %+9.2f   <= floor + %.0f ms"
+        "    %s\n",
+        exit_calculator, exit_floor, exit_calculator - exit_floor, escape_to_exit_excess_target_ms,
+        verdict(all_saved && exit_calculator <= exit_floor + escape_to_exit_excess_target_ms));
+    std::printf("    state file written: calculator in %zu of %zu runs, floor in %zu of %zu\n",
+                states_saved(calculator_runs), calculator_runs.size(), states_saved(floor_runs),
+                floor_runs.size());
     std::printf("  bytes per key                 %zu of %zu keys within changed-cell bytes + %zu  "
                 "%s\n",
                 keys_within, ordinary_key_count, key_bytes_allowance,
@@ -608,11 +657,11 @@ int main(int argc, char** argv) {
     }
     std::optional<rpn::bench::Program> reference;
     if (binaries.size() == 3) {
-        reference = rpn::bench::Program{"the floor with the C++ runtime", binaries[2], false};
+        reference = rpn::bench::Program{"the floor with the shared C++ runtime", binaries[2]};
     }
     try {
-        return rpn::bench::run_benchmark(runs, show_screen, {"calculator", binaries[0], true},
-                                         {"floor", binaries[1], false}, reference);
+        return rpn::bench::run_benchmark(runs, show_screen, {"calculator", binaries[0]},
+                                         {"floor", binaries[1]}, reference);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pty_bench: %s\n", error.what());
         return 1;

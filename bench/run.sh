@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the calculator and the benchmarks in Release and runs them all: the calculator and
 # the floor program on pseudo-terminals (pty_bench), then the command cycle on the scripted
-# device (cycle_bench). Ends with the five figures, their ratios and their targets. The floor
-# is also built to load the C++ runtime, and reported as a reference without a target.
+# device (cycle_bench). Ends with the figures, their ratios to the floor and their targets.
+# The floor is also built to load the shared C++ runtime, and reported as a reference without
+# a target. Extra CMake options come from CMAKE_OPTIONS, e.g. -DRPNCALC_STATIC_RUNTIME=OFF.
 #
 #   bench/run.sh                 build in build-bench/, 20 runs of each program
 #   RUNS=40 BUILD_DIR=/tmp/b bench/run.sh
@@ -12,8 +13,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
 runs=${RUNS:-20}
 
+"$root/.ci/packages.sh" bench
+# shellcheck disable=SC2086 # CMAKE_OPTIONS is a list of options
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRPNCALC_BENCHMARKS=ON \
-    -DBUILD_TESTING=OFF >/dev/null
+    -DBUILD_TESTING=OFF ${CMAKE_OPTIONS:-} >/dev/null
 cmake --build "$build" -j "$(nproc)" \
     --target rpncalc rpncalc_floor rpncalc_floor_cxx pty_bench cycle_bench >/dev/null
 
@@ -32,6 +35,6 @@ commands_per_second=$(grep '^command_cycle_median' <<<"$cycle_report" |
 
 echo
 echo "== Summary"
-grep -E '^Medians of|^  (first full screen|Esc to exit|peak RSS|bytes per key)|^    state file' \
+grep -E '^Medians of|^  (first full screen|peak RSS|per-key latency|Esc to exit|bytes per key)|^    (state file|keys answered)' \
     <<<"$pty_report"
 printf '  %-30s%s (no target)\n' "command cycle (commands/s)" "${commands_per_second:-?}"
