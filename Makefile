@@ -35,15 +35,16 @@ test:
 	@$(BUILD)
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-# Both honour DESTDIR. CMake records what it installed in install_manifest.txt, which is what
-# uninstall removes.
+# CMake lists the files it installed, without DESTDIR, in install_manifest.txt: uninstall
+# removes those, below the same DESTDIR.
 install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 uninstall:
 	@[ -f $(BUILD_DIR)/install_manifest.txt ] || \
 		{ echo "Nothing to uninstall: $(BUILD_DIR)/install_manifest.txt is missing." >&2; exit 1; }
-	@xargs -d '\n' rm -fv <$(BUILD_DIR)/install_manifest.txt
+	@while IFS= read -r file || [ -n "$$file" ]; do rm -fv "$(DESTDIR)$$file"; done \
+		<$(BUILD_DIR)/install_manifest.txt
 	@rm -f $(BUILD_DIR)/install_manifest.txt
 
 clean:
