@@ -46,7 +46,8 @@ static void draw_screen(void) {
     curs_set(floor_cursor_visible);
 }
 
-/* The typed characters, shown in the entry field; any other key empties it. */
+/* The typed characters, shown in the entry field; any other key, or one more than the field
+ * holds, empties it. */
 static char typed[floor_field_width + 1];
 
 static void rewrite_field(wint_t key) {
