@@ -1,11 +1,13 @@
 // rpncalc's main(): the command line's own options, the terminal and the state file's place,
 // then the calculator on the terminal.
+#include "app/message_text.h"
 #include "app/program.h"
 #include "persist/state_file.h"
 #include "screen/terminal_device.h"
 
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,8 +41,11 @@ constexpr std::string_view help_text =
 
 constexpr int exit_failure = 1;
 
-void print_error(const char* message) {
-    std::fprintf(stderr, "rpncalc: %s\n", message);
+// Messages quote values from outside (TERM, paths under HOME), which must not reach the
+// terminal as commands.
+void print_error(std::string_view message) {
+    const std::string printable = rpn::escape_control_characters(message);
+    std::fprintf(stderr, "rpncalc: %s\n", printable.c_str());
 }
 
 } // namespace
@@ -61,6 +66,10 @@ int main(int argc, char** argv) {
         rpn::state_file_path = rpn::default_state_file_path();
         const int status = rpn::run_program(device, arguments);
         device.close();
+        // Said only now, with the terminal restored, so that the message stays readable.
+        for (const std::string& problem : rpn::state_file_problems()) {
+            print_error(problem);
+        }
         return status;
     } catch (const rpn::TerminalUnavailable& unavailable) {
         print_error(unavailable.what());

@@ -21,6 +21,8 @@ static_assert(main_window_title.size() == 30);
 
 constexpr std::uint8_t colour_text_mode = 3;
 
+constexpr int state_not_kept_status = 1;
+
 // A single argument beginning with M or m asks for the monochrome scheme; otherwise the
 // video mode decides.
 bool wants_monochrome(std::span<const std::string_view> arguments) {
@@ -35,6 +37,7 @@ bool wants_monochrome(std::span<const std::string_view> arguments) {
 // earlier run in the same process (a test, a fuzzer) left behind.
 void reset_globals(Device& device) {
     calc = CalcState{};
+    reset_state_file_record();
     reset_window_settings();
     attach_console(device);
 }
@@ -60,13 +63,15 @@ int run_program(Device& device, std::span<const std::string_view> arguments) {
         calc.stack.fill(0.0);
         calc.registers.fill(0.0);
     }
+    remove_abandoned_temporary_files();
     show_register_panel();
     try {
         for (;;) {
             run_command_cycle();
         }
     } catch (const ProgramExit&) {
-        return 0;
+        // A run whose state is lost must not look like a success.
+        return state_file_problems().empty() ? 0 : state_not_kept_status;
     }
 }
 

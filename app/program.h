@@ -9,7 +9,8 @@
 namespace rpn {
 
 // Runs the calculator on the device until it ends; arguments are the command-line arguments
-// after the program name. Returns the exit status, always 0.
+// after the program name. Returns the exit status: 0, or 1 when the state could not be kept
+// (state_file_problems says why).
 int run_program(Device& device, std::span<const std::string_view> arguments);
 
 } // namespace rpn

@@ -2,10 +2,11 @@
 // the emulated screen while the program waits at the start of an entry. The fuzzers and the
 // damaged-state tests share them.
 //
-// Each value of the stack panel and the register panel has 17 columns that are blanked before
-// its text is written from the first one; a text of 18 characters puts its last character in
-// the column after them, and a later, shorter text leaves that character there. Nothing ever
-// reaches the second column after the field. The X line is the 18 columns inside the X box.
+// Each value of the stack panel and the register panel has 17 columns, and a text of 18
+// characters puts its last character in the column after them. That column shows the text's
+// 18th character or else what the layout has there (a blank, or LASTx's box side), never a
+// character of an earlier text. Nothing ever reaches the second column after the field. The X
+// line is the 18 columns inside the X box.
 #pragma once
 
 #include "compute/number_format.h"
@@ -25,8 +26,8 @@ struct ValueField {
     std::string_view name;
     int column; // first of the 17 blanked columns
     int row;
-    // What the screen's layout has in the column after the blanked ones, where only the 18th
-    // character of a text may stand instead.
+    // What the screen's layout has in the column after the 17, where only the 18th character
+    // of a text may stand instead.
     std::uint8_t layout_after_field;
 };
 
@@ -72,10 +73,6 @@ inline std::string number_text(double value, std::int16_t digits, std::int16_t s
     return text;
 }
 
-inline bool is_digit(std::uint8_t character) {
-    return character >= '0' && character <= '9';
-}
-
 inline std::string describe(std::string_view field, const ScreenImage& screen, int row,
                             int first_column, int last_column, std::string_view expected) {
     std::string shown;
@@ -106,11 +103,10 @@ inline std::optional<std::string> check_value_field(const ScreenImage& screen,
         }
     }
     const std::uint8_t after = screen.at(field.column + value_field_width, field.row).character;
-    const bool after_is_right =
-        text.size() == longest_panel_text
-            ? after == static_cast<std::uint8_t>(text.back())
-            : after == field.layout_after_field || is_digit(after); // an earlier text's end
-    if (!after_is_right || screen.at(last_column, field.row).character != blank) {
+    const std::uint8_t expected_after = text.size() == longest_panel_text
+                                            ? static_cast<std::uint8_t>(text.back())
+                                            : field.layout_after_field;
+    if (after != expected_after || screen.at(last_column, field.row).character != blank) {
         return failure();
     }
     return std::nullopt;

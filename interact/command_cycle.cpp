@@ -11,6 +11,7 @@
 #include "model/commands.h"
 #include "model/keys.h"
 #include "persist/state_file.h"
+#include "screen/console.h"
 #include "screen/panels.h"
 #include "screen/window.h"
 
@@ -114,6 +115,9 @@ void put_last_x_back() {
 }
 
 void run_command_cycle() {
+    // The last command has completed: once its result is on the screen and no key is waiting,
+    // the state file gets it, so that a kill or a crash loses at most the command under way.
+    run_when_idle(save_state_file_if_changed);
     show_stack_panel();
 
     // An entry without typing reads this text back, so every command given without a typed

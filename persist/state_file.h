@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace rpn {
 
@@ -25,11 +27,32 @@ std::filesystem::path default_state_file_path();
 // neither loaded nor kept).
 extern std::filesystem::path state_file_path;
 
-// Reads the file into calc. Returns 1 when the file could be opened, whatever it held, else 0.
+// Forgets what this process has learnt of the state file (a file kept unread, a failed save,
+// what the file holds): each run of the program, and each test, starts without it.
+void reset_state_file_record();
+
+// Reads the file into calc. Returns 1 when the file could be read, whatever it held, else 0.
+// A file that exists but cannot be read, or is not a regular file, is never written over
+// afterwards, and state_file_problems says why.
 std::int16_t load_state_file();
 
-// Writes calc into the file, atomically. Returns whether it was written; the program does not
-// look at it.
+// Writes calc into the file, atomically; through a symbolic link, the link's final target
+// gets the new state. Returns whether the file now holds calc; when not, state_file_problems
+// says why until a later save succeeds.
 bool save_state_file();
+
+// Saves when calc's stored fields differ from what the file held when this run last read or
+// wrote it, so that a moment of idleness costs nothing when nothing changed.
+void save_state_file_if_changed();
+
+// Removes the temporary files that saves cut short (a kill, a crash, a power cut) left
+// beside the state file. A temporary file younger than a save can take is left alone: it
+// may belong to another instance that is saving at this moment.
+void remove_abandoned_temporary_files();
+
+// One line for each thing that stands in the way of the state being kept: a file that could
+// not be read and so is left alone, the last save that failed. Empty when the file holds the
+// state as last saved.
+std::vector<std::string> state_file_problems();
 
 } // namespace rpn

@@ -5,15 +5,17 @@
 #include "persist/state_file.h"
 
 #include <filesystem>
+#include <system_error>
 
 namespace rpn {
 
 // Renames the file `from` over `to`; returns 0 on success, else -1 with errno set (as rename).
 using RenameFunction = int (*)(const char* from, const char* to);
 
-// Writes the image into a new file beside `path` and moves it over `path` with rename_file.
-// On any failure the new file is removed, `path` is left as it was and false is returned.
-bool save_state_image(const std::filesystem::path& path, const StateImage& image,
-                      RenameFunction rename_file);
+// Writes the image into a new file beside `path`'s final target (past every symbolic link)
+// and moves it over the target with rename_file. Returns the error of the step that failed,
+// empty on success; on any failure the new file is removed and the target left as it was.
+std::error_code save_state_image(const std::filesystem::path& path, const StateImage& image,
+                                 RenameFunction rename_file);
 
 } // namespace rpn

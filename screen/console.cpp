@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace rpn {
 
@@ -19,6 +20,7 @@ struct Console {
     int cursor_x = 1;
     int cursor_y = 1;
     std::uint8_t attribute = normal_attribute;
+    void (*idle_action)() = nullptr; // for the next key read, see run_when_idle
 };
 
 Console console;
@@ -246,7 +248,15 @@ bool copy_buffer_to_screen(int left, int top, int right, int bottom,
 
 std::uint8_t read_key() {
     console.device->present(console_screen());
+    if (const auto idle_action = std::exchange(console.idle_action, nullptr);
+        idle_action != nullptr && !console.device->keys_waiting()) {
+        idle_action();
+    }
     return console.device->read_key();
+}
+
+void run_when_idle(void (*action)()) {
+    console.idle_action = action;
 }
 
 } // namespace rpn

@@ -22,9 +22,11 @@ namespace {
 
 // Every value on the panels has 9 decimals; only the entry line shows display_digits.
 constexpr std::int16_t panel_digits = 9;
-// Each value field is blanked over this width before its number is written.
-constexpr std::string_view value_field_blank = "                 ";
-static_assert(value_field_blank.size() == 17);
+// A value takes 17 columns, and its text of 18 characters at most (9 digits) one more. The
+// whole field is blanked before its number is written, so that no character of a longer text
+// stays beside a shorter one.
+constexpr std::string_view value_field_blank = "                  ";
+static_assert(value_field_blank.size() == 18);
 
 // The stack panel is grey on black in both schemes.
 constexpr int stack_panel_fg = 7;
@@ -58,15 +60,18 @@ constexpr std::array<Label, 5> stack_labels{{
     {5, 10, "LASTx:"},
 }};
 
-// Inner window: the value fields of the stack panel.
+// Inner window: the value fields of the stack panel. LASTx's 18th column is the stack box's
+// right side: the side is drawn there again before each value, and only a text of 18
+// characters covers it.
 struct ValueField {
     int column;
     int row;
+    bool ends_on_box_side = false;
 };
 constexpr ValueField t_field{9, 2};
 constexpr ValueField z_field{9, 4};
 constexpr ValueField y_field{9, 6};
-constexpr ValueField last_x_field{12, 10};
+constexpr ValueField last_x_field{12, 10, true};
 
 // Inner window: the command list, three columns of labels; row 7 stays empty.
 constexpr std::array<int, 3> command_list_columns{33, 48, 63};
@@ -130,7 +135,15 @@ void draw_separator(int column, int top_row, int bottom_row) {
 
 // Blanks the field first: the new text may be shorter than the one it replaces.
 void show_value(ValueField field, double value) {
-    put_string_at(field.column, field.row, value_field_blank);
+    if (field.ends_on_box_side) {
+        put_string_at(field.column, field.row, value_field_blank.substr(1));
+        const int value_colour = console_info().attribute;
+        set_text_colour(main_window_spec.text_fg);
+        put_char(vertical);
+        set_text_attribute(value_colour);
+    } else {
+        put_string_at(field.column, field.row, value_field_blank);
+    }
     move_cursor(field.column, field.row);
     print_number(value, panel_digits);
 }

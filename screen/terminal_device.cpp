@@ -1,6 +1,7 @@
 #include "screen/terminal_device.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -32,7 +33,7 @@ namespace rpn {
 namespace {
 
 // Set by the signal handler, acted on by the key wait.
-volatile std::sig_atomic_t stop_requested = 0;    // SIGINT, SIGQUIT, SIGTERM or SIGHUP came
+volatile std::sig_atomic_t stop_requested = 0;    // one of stop_signals came
 volatile std::sig_atomic_t terminal_hung_up = 0;  // the terminal is gone: draw nothing more
 volatile std::sig_atomic_t suspend_requested = 0; // SIGTSTP came: give the terminal back
 
@@ -62,11 +63,17 @@ void install_handler(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, &action, nullptr);
 }
 
+// Every signal that can be caught and whose default action ends the process: each ends the
+// calculator through its exit routine instead, so that the state is saved and the terminal
+// restored. (SIGPOLL is SIGIO on Linux.)
+constexpr std::array stop_signals{SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,
+                                  SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL};
+
 // Done before ncurses starts, which then leaves SIGINT, SIGTERM and SIGTSTP alone. SIGTSTP is
 // the device's own, not ncurses', because the terminal's paste mode must be turned off while
 // the shell has it.
 void install_signal_handlers() {
-    for (const int signal_number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP}) {
+    for (const int signal_number : stop_signals) {
         install_handler(signal_number, on_stop_signal);
     }
     install_handler(SIGTSTP, on_suspend_signal);

@@ -29,7 +29,8 @@ class TerminalDevice final : public Device {
     // Takes over the terminal on standard input and output: its own screen (the user's
     // contents come back on close), keys unbuffered and unechoed, Ctrl-S and Ctrl-Q as keys,
     // pasted text marked (bracketed paste) until close or suspension.
-    // SIGINT, SIGQUIT, SIGTERM and SIGHUP make every later key read return Esc; SIGTSTP
+    // A signal whose default would end the process (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1
+    // and the others that can be caught) makes every later key read return Esc; SIGTSTP
     // (Ctrl-Z) gives the terminal back until the program is resumed.
     // Throws TerminalUnavailable before anything is drawn.
     TerminalDevice();

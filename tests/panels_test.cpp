@@ -96,26 +96,43 @@ TEST_F(Panels, PanelValuesTakeNineDigitsInTheDisplayMode) {
     }
 }
 
-TEST_F(Panels, AShorterTextLeavesNoTraceInTheField) {
-    open_panels();
-    calc.stack[stack_y] = -1.0000000001e100;
-    calc.last_x = -1.0000000001e100;
-    calc.registers[4] = -1.0000000001e100;
-    show_stack_panel();
-    show_register_panel();
-    EXPECT_EQ(screen_text(8, 12, 29), "-1.0000000001e+100");
-    EXPECT_EQ(screen_text(12, 15, 32), "-1.0000000001e+100") << "over the box's border";
-    EXPECT_EQ(screen_text(22, 19, 36), "-1.0000000001e+100");
+TEST_F(Panels, AShorterTextLeavesNoTraceOfAnEighteenCharacterOne) {
+    const struct {
+        const char* name;
+        std::int16_t sci_mode;
+        double long_value;
+    } cases[] = {
+        {"exponent form", 0, -1.0000000001e100},
+        {"fixed form", 0, -1000000000.0},
+        {"SCI", 1, -1.0000000001e100},
+    };
+    for (const auto& example : cases) {
+        SCOPED_TRACE(example.name);
+        SetUp();
+        open_panels();
+        calc.sci_mode = example.sci_mode;
+        calc.stack[stack_y] = example.long_value;
+        calc.last_x = example.long_value;
+        calc.registers[4] = example.long_value;
+        calc.registers[9] = example.long_value;
+        show_stack_panel();
+        show_register_panel();
+        ASSERT_EQ(screen_text(8, 12, 29).size(), 18u) << "the text fills the 18 columns";
+        EXPECT_EQ(screen_text(12, 15, 32), screen_text(8, 12, 29)) << "over the box's side";
 
-    calc.stack[stack_y] = 2.0;
-    calc.last_x = 2.0;
-    calc.registers[4] = 2.0;
-    show_stack_panel();
-    show_register_panel();
-    // The column after the field keeps the longer text's last character.
-    EXPECT_EQ(screen_text(8, 12, 29), "2.000000000      0");
-    EXPECT_EQ(screen_text(12, 15, 32), "2.000000000      0");
-    EXPECT_EQ(screen_text(22, 19, 36), "2.000000000      0");
+        calc.stack[stack_y] = 2.0;
+        calc.last_x = 2.0;
+        calc.registers[4] = 2.0;
+        calc.registers[9] = 2.0;
+        show_stack_panel();
+        show_register_panel();
+        const std::string field = example.sci_mode ? "2.0000000000e+00  " : "2.000000000       ";
+        EXPECT_EQ(screen_text(8, 12, 29), field) << "Y";
+        EXPECT_EQ(screen_text(22, 19, 36), field) << "R4";
+        EXPECT_EQ(screen_text(22, 55, 72), field) << "R9";
+        EXPECT_EQ(screen_text(12, 15, 32), field.substr(0, 17) + "│") << "LASTx";
+        EXPECT_EQ(console_screen().at(32, 12).attribute, 0x07) << "the box's side in its colours";
+    }
 }
 
 TEST_F(Panels, RegistersAreRedrawnWithTheStackOnlyAfterStoOrRcl) {

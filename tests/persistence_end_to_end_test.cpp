@@ -82,5 +82,34 @@ TEST(StateFileEndToEnd, NextRunShowsWhatTheLastRunLeft) {
     EXPECT_EQ(calc.stack, (std::array<double, stack_depth>{7, 1, 5, 0}));
 }
 
+// The state in the run's file, whether or not the run has ended.
+CalcState state_in_file(const ScriptedRun& run) {
+    calc = CalcState{};
+    state_file_path = run.state_path;
+    EXPECT_EQ(load_state_file(), 1);
+    return calc;
+}
+
+TEST(StateFileEndToEnd, TheStateIsSavedWhenTheCalculatorWaitsWithNoKeyLeft) {
+    CalcState lifting = testing::state_with_stack(7, 6);
+    lifting.digit_lift = 1;
+    const struct {
+        const char* name;
+        std::string keys;
+        std::array<double, stack_depth> saved_stack;
+    } cases[] = {
+        {"after the last command", "8+", {15, 6, 0, 0}},
+        // The 9 has lifted the stack, but its command has not come: the file keeps the state
+        // from before the entry.
+        {"in the middle of an entry", "9", {7, 6, 0, 0}},
+    };
+    for (const auto& test_case : cases) {
+        SCOPED_TRACE(test_case.name);
+        ScriptedRun run(test_case.keys, RunOptions{.initial_state = lifting});
+        ASSERT_FALSE(run.ended);
+        EXPECT_EQ(state_in_file(run).stack, test_case.saved_stack);
+    }
+}
+
 } // namespace
 } // namespace rpn

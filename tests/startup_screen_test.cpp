@@ -74,9 +74,11 @@ std::vector<Region> startup_regions(const WindowSpec& spec) {
         {11, 9, 11, 11, on_black},
         {30, 9, 30, 11, on_black},
         {8, 12, 13, 12, on_black},
-        {12, 4, 28, 4, value},
-        {12, 6, 28, 6, value},
-        {12, 8, 28, 8, value},
+        // T, Z and Y are blanked over 18 columns, the 18th for the longest texts; LASTx's 18th
+        // column is the stack box's side.
+        {12, 4, 29, 4, value},
+        {12, 6, 29, 6, value},
+        {12, 8, 29, 8, value},
         {15, 12, 31, 12, value},
         {12, 10, 29, 10, attribute(15, 0)},
         {48, 16, 60, 16, attribute(15, spec.text_bg)},

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -87,6 +88,7 @@ class StateFileTest : public ::testing::Test {
     void SetUp() override {
         calc = CalcState{};
         state_file_path.clear();
+        reset_state_file_record();
         folder = fs::path(::testing::TempDir()) /
                  ("rpncalc_state_" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
@@ -99,6 +101,7 @@ class StateFileTest : public ::testing::Test {
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(folder);
         state_file_path.clear();
+        reset_state_file_record();
         calc = CalcState{};
     }
 
@@ -339,7 +342,8 @@ TEST_F(StateFileTest, SaveInterruptedBeforeRenameLeavesOldFileAndNoTemporary) {
     interrupted_temporary_name.clear();
     interrupted_temporary_bytes.clear();
 
-    EXPECT_FALSE(save_state_image(state_path, hand_written_image, rename_interrupted));
+    EXPECT_EQ(save_state_image(state_path, hand_written_image, rename_interrupted),
+              std::errc::io_error);
 
     // The new file was complete, beside the old one, when the save was cut short.
     EXPECT_EQ(fs::path(interrupted_temporary_name).parent_path(), folder);
@@ -413,6 +417,166 @@ TEST_F(StateFileTest, SaveThatCannotBeDoneLeavesWhatIsThere) {
         EXPECT_TRUE(fs::is_directory(folder_in_the_way));
         EXPECT_TRUE(fs::is_empty(folder_in_the_way));
     }
+}
+
+ino_t inode_of(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_ino;
+}
+
+TEST_F(StateFileTest, AFileThatCannotBeReadIsNeverWrittenOverAndIsReported) {
+    const struct {
+        const char* name;
+        void (*make)(const fs::path& path);
+        bool (*still_there)(const fs::path& path);
+        std::string reason;
+    } cases[] = {
+        {"a FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         [](const fs::path& path) { return fs::is_fifo(path); }, "(not a regular file)"},
+        {"a folder", [](const fs::path& path) { fs::create_directory(path); },
+         [](const fs::path& path) { return fs::is_directory(path) && fs::is_empty(path); },
+         "(not a regular file)"},
+        {"a link to itself", [](const fs::path& path) { fs::create_symlink(path, path); },
+         [](const fs::path& path) { return fs::read_symlink(path) == path; },
+         "(Too many levels of symbolic links)"},
+    };
+    for (const auto& test_case : cases) {
+        SCOPED_TRACE(test_case.name);
+        fs::remove_all(state_path);
+        test_case.make(state_path);
+        reset_state_file_record();
+        state_file_path = state_path;
+        calc = hand_written_state();
+
+        EXPECT_EQ(load_state_file(), 0);
+        expect_same_state(calc, hand_written_state());
+        calc.stack[stack_x] = 5;
+        EXPECT_FALSE(save_state_file());
+        save_state_file_if_changed();
+
+        EXPECT_TRUE(test_case.still_there(state_path));
+        EXPECT_EQ(entries_of(folder), std::set<std::string>{"calc.$$$"});
+        const std::vector<std::string> problems = state_file_problems();
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find("'" + state_path.string() + "'"), std::string::npos)
+            << problems[0];
+        EXPECT_NE(problems[0].find(test_case.reason), std::string::npos) << problems[0];
+    }
+}
+
+TEST_F(StateFileTest, ASaveThroughSymbolicLinksReplacesTheirFinalTarget) {
+    const fs::path dotfiles = folder / "dotfiles";
+    const struct {
+        const char* name;
+        fs::path link_text;     // what the link at the state path holds
+        fs::path second_link;   // another link on the way, if any, and what it holds
+        fs::path second_link_text;
+        fs::path target;
+        bool target_exists;
+    } cases[] = {
+        {"absolute link to a file", dotfiles / "calc", {}, {}, dotfiles / "calc", true},
+        {"relative link to a relative link", "dotfiles/hop", dotfiles / "hop", "calc",
+         dotfiles / "calc", true},
+        {"dangling link into a missing folder", dotfiles / "new" / "calc", {}, {},
+         dotfiles / "new" / "calc", false},
+    };
+    for (const auto& test_case : cases) {
+        SCOPED_TRACE(test_case.name);
+        fs::remove_all(dotfiles);
+        fs::remove(state_path);
+        fs::create_directory(dotfiles);
+        if (test_case.target_exists) {
+            write_bytes(test_case.target, Bytes(state_file_size, 0xAA));
+        }
+        fs::create_symlink(test_case.link_text, state_path);
+        if (!test_case.second_link.empty()) {
+            fs::create_symlink(test_case.second_link_text, test_case.second_link);
+        }
+        reset_state_file_record();
+        state_file_path = state_path;
+        calc = hand_written_state();
+
+        ASSERT_TRUE(save_state_file());
+
+        EXPECT_EQ(fs::read_symlink(state_path), test_case.link_text);
+        EXPECT_EQ(read_bytes(test_case.target), bytes_of(hand_written_image));
+        EXPECT_EQ(entries_of(folder), (std::set<std::string>{"calc.$$$", "dotfiles"}));
+        EXPECT_EQ(entries_of(test_case.target.parent_path()).count("calc"), 1u);
+        EXPECT_EQ(entries_of(test_case.target.parent_path()).size(),
+                  test_case.second_link.empty() ? 1u : 2u)
+            << "no temporary file left beside the target";
+    }
+}
+
+TEST_F(StateFileTest, AnIdleSaveWritesOnlyWhatChangedAndRetriesAfterAFailure) {
+    state_file_path = state_path;
+    calc = hand_written_state();
+    write_bytes(state_path, bytes_of(hand_written_image));
+    ASSERT_EQ(load_state_file(), 1);
+    const ino_t loaded_inode = inode_of(state_path);
+    save_state_file_if_changed();
+    EXPECT_EQ(inode_of(state_path), loaded_inode) << "the file already held the state";
+
+    calc.stack[stack_x] = 7;
+    save_state_file_if_changed();
+    const ino_t saved_inode = inode_of(state_path);
+    EXPECT_NE(saved_inode, loaded_inode);
+    EXPECT_EQ(read_bytes(state_path), bytes_of(encode_state()));
+    save_state_file_if_changed();
+    EXPECT_EQ(inode_of(state_path), saved_inode) << "nothing changed since the last save";
+
+    // A save that fails is reported, tried again at the next idle moment, and forgotten once
+    // one succeeds.
+    const fs::path blocking_file = folder / "state";
+    write_bytes(blocking_file, {1});
+    state_file_path = blocking_file / "calc.$$$";
+    calc.stack[stack_x] = 8;
+    save_state_file_if_changed();
+    ASSERT_EQ(state_file_problems().size(), 1u);
+    EXPECT_NE(state_file_problems()[0].find("Not a directory"), std::string::npos)
+        << state_file_problems()[0];
+    fs::remove(blocking_file);
+    save_state_file_if_changed();
+    EXPECT_TRUE(state_file_problems().empty());
+    EXPECT_EQ(read_bytes(state_file_path), bytes_of(encode_state()));
+}
+
+TEST_F(StateFileTest, AStartRemovesOnlyAbandonedTemporaryFiles) {
+    const auto minute_ago = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    const struct {
+        const char* name;
+        std::string file_name;
+        Bytes content;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"a save cut short", "calc.$$$.a1B2c3", Bytes(state_file_size, 1), true, true},
+        {"one cut before it wrote", "calc.$$$.ZZZZZZ", {}, true, true},
+        {"a save on its way", "calc.$$$.x9Y8z7", {}, false, false},
+        {"the state file", "calc.$$$", Bytes(state_file_size, 1), true, false},
+        {"not a temporary name", "calc.$$$.notes", {1}, true, false},
+        {"another file's temporary", "other.$$$.a1B2c3", {1}, true, false},
+    };
+    for (const auto& test_case : cases) {
+        const fs::path path = folder / test_case.file_name;
+        write_bytes(path, test_case.content);
+        if (test_case.old) {
+            fs::last_write_time(path, minute_ago);
+        }
+    }
+    const fs::path temporary_folder = folder / "calc.$$$.f0ld3r";
+    fs::create_directory(temporary_folder);
+    fs::last_write_time(temporary_folder, minute_ago);
+    state_file_path = state_path;
+
+    remove_abandoned_temporary_files();
+
+    for (const auto& test_case : cases) {
+        SCOPED_TRACE(test_case.name);
+        EXPECT_EQ(fs::exists(folder / test_case.file_name), !test_case.removed);
+    }
+    EXPECT_TRUE(fs::is_directory(temporary_folder)) << "only files are removed";
 }
 
 // Sets or unsets the variables for one case and puts them back afterwards.
