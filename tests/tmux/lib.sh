@@ -137,13 +137,14 @@ bells_reached() { [ "$(bell_count)" -ge "$1" ]; }
 wait_for_bells() { wait_until "$1 bell(s)" bells_reached "$1"; }
 
 status_written() { [ -s "$WORK/status" ]; }
-# Waits until the calculator has ended and checks that its exit status is 0.
-expect_exit_status_0() {
+# Waits until the calculator has ended and checks its exit status.
+expect_exit_status() {
     wait_until "the calculator to end" status_written
     local status
     status=$(cat "$WORK/status")
-    [ "$status" = "exit=0" ] || fail "the calculator ended with $status"
+    [ "$status" = "exit=$1" ] || fail "the calculator ended with $status, not exit=$1"
 }
+expect_exit_status_0() { expect_exit_status 0; }
 
 calculator_pid() { cat "$WORK/pid"; }
 # The process has ended (a zombie that its new parent has not reaped yet counts as ended).
@@ -163,6 +164,18 @@ expect_state_file() {
     size=$(wc -c <"$STATE_FILE")
     [ "$size" -eq 132 ] || fail "the state file has $size bytes, not 132"
 }
+
+# The state file's bytes from an offset, as two-digit hex numbers: state_bytes OFFSET COUNT
+# [FILE]. Offsets: 0 X, 8 Y, 16 Z, 24 T (doubles), 112 the last command (16 bits).
+state_bytes() {
+    od -A n -t x1 -j "$1" -N "$2" "${3:-$STATE_FILE}" 2>/dev/null | xargs
+}
+state_bytes_are() { [ "$(state_bytes "$1" "$2" "${4:-$STATE_FILE}")" = "$3" ]; }
+# Doubles as the state file holds them, little-endian.
+double_7="00 00 00 00 00 00 1c 40"
+double_42="00 00 00 00 00 00 45 40"
+# The command code of EXIT, which the exit routine's save leaves in the file.
+exit_command_code="24 00"
 
 # An SGR escape sequence that sets a colour: 30-38 and 90-97 foreground, 40-48 and 100-107
 # background (39 and 49, the defaults, are not colours).

@@ -55,6 +55,15 @@ wait_until "the calculator to refuse" status_written
 wait_for_text "rpncalc: unknown terminal type 'no-such-terminal'"
 expect_state_file_untouched "a run on an unknown terminal"
 
+# A TERM holding escape sequences is quoted with them escaped: the terminal is not retitled.
+start_calculator TERM=$'\e]2;rpncalc-owned\a\e[2Jbad'
+wait_until "the calculator to refuse" status_written
+[ "$(cat "$WORK/status")" = "exit=1" ] || fail "$(cat "$WORK/status") with escapes in TERM"
+wait_for_text "rpncalc: unknown terminal type '\x1B]2;rpncalc-owned\x07\x1B[2Jbad'"
+[ "$(tmux_ display-message -p -t "$SESSION" '#{pane_title}')" != rpncalc-owned ] ||
+    fail "the TERM in the message retitled the terminal"
+expect_state_file_untouched "a run with escapes in TERM"
+
 # A terminal type that cannot move the cursor would get a garbled screen.
 start_calculator TERM=dumb
 wait_until "the calculator to refuse" status_written

@@ -1,5 +1,6 @@
 # Signals and a vanished terminal end the calculator the way Esc does: process gone, status 0,
-# the state saved. The typed number shows the state is the calculator's, not a fresh one.
+# the state saved by the exit routine (the command code of EXIT in the file, where the save
+# after Enter left that of ENTER). The typed number shows the state is the calculator's.
 . "$(dirname "$0")/lib.sh"
 
 # Starts the calculator, types 7 Enter, sends the signal, checks the end and the state file.
@@ -16,14 +17,17 @@ expect_clean_end_on() {
     expect_exit_status_0
     process_gone "$pid" || fail "the calculator is still running after SIG$signal"
     expect_state_file
+    state_bytes_are 8 8 "$double_7" || fail "Y in the state file is not 7 after SIG$signal"
+    state_bytes_are 112 2 "$exit_command_code" ||
+        fail "the exit routine did not save the state after SIG$signal"
 }
 
-expect_clean_end_on TERM
-expect_terminal_restored
-expect_clean_end_on INT
-expect_terminal_restored
-expect_clean_end_on QUIT
-expect_terminal_restored
+# The signals whose default would end the process, a few of each kind: from the terminal, from
+# other processes, from timers and limits.
+for signal in TERM INT QUIT PIPE USR1 ALRM; do
+    expect_clean_end_on $signal
+    expect_terminal_restored
+done
 expect_clean_end_on HUP
 
 # Under nohup the hang-up signal is ignored; when the terminal goes away all the same, the
