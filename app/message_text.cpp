@@ -45,8 +45,7 @@ std::size_t character_length(std::string_view text) {
 
 bool is_control(std::string_view character) {
     if (character.size() == 1) {
-        return byte_at(character, 0) < first_printable ||
-               byte_at(character, 0) == delete_character;
+        return byte_at(character, 0) < first_printable || byte_at(character, 0) == delete_character;
     }
     return character.size() == 2 && byte_at(character, 0) == c1_lead_byte &&
            byte_at(character, 1) <= last_c1_continuation;

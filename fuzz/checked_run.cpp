@@ -159,6 +159,8 @@ class CheckingDevice final : public Device {
     void wait_ms(unsigned milliseconds) override { keys_.wait_ms(milliseconds); }
 
     int entry_starts() const { return entry_starts_; }
+    // The state at the last entry start: that of the last completed command.
+    const StateImage& completed_state() const { return completed_state_; }
 
   private:
     void check_entry_start();
@@ -173,6 +175,7 @@ class CheckingDevice final : public Device {
     // The display mode of the register panel's last drawing: it is drawn at start, after
     // CLREGS and in the cycle after STO or RCL, not when FIX or SCI change the mode.
     std::int16_t register_panel_sci_mode_ = 0;
+    StateImage completed_state_{};
     bool error_reported_ = false;
     bool command_code_was_valid_ = false;
     int entry_starts_ = 0;
@@ -198,6 +201,7 @@ void CheckingDevice::check_entry_start() {
         command_code_was_valid_ = true;
     }
     previous_ = EntryStartState::now();
+    completed_state_ = encode_state();
     error_reported_ = false;
 }
 
@@ -256,6 +260,12 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+void expect_state_file_holds(const StateImage& image, const std::string& which) {
+    if (read_file(state_file_path) != std::vector<std::uint8_t>(image.begin(), image.end())) {
+        fail("the state file " + which);
+    }
+}
+
 } // namespace
 
 void fail(const std::string& what) {
@@ -288,11 +298,14 @@ void run_checked(std::string_view keys) {
     if (device.entry_starts() == 0) {
         fail("no entry start was recognised, so nothing was checked");
     }
+    // When the keys run out the program waits with none waiting: its idle save has written the
+    // state of the last completed command.
     if (ended) {
-        const StateImage image = encode_state();
-        if (read_file(state_file_path) != std::vector<std::uint8_t>(image.begin(), image.end())) {
-            fail("the state file written at the end does not hold the state");
-        }
+        expect_state_file_holds(encode_state(), "written at the end does not hold the state");
+    } else {
+        expect_state_file_holds(device.completed_state(),
+                                "does not hold the last completed command's state when the "
+                                "keys have run out");
     }
 }
 

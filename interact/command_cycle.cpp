@@ -115,9 +115,11 @@ void put_last_x_back() {
 }
 
 void run_command_cycle() {
-    // The last command has completed: once its result is on the screen and no key is waiting,
-    // the state file gets it, so that a kill or a crash loses at most the command under way.
-    run_when_idle(save_state_file_if_changed);
+    // The last command has completed: the first time the calculator waits with no key waiting
+    // (its result on the screen), the state file gets it, so that a kill or a crash loses at
+    // most the command under way.
+    note_completed_state();
+    run_when_idle(save_completed_state);
     show_stack_panel();
 
     // An entry without typing reads this text back, so every command given without a typed

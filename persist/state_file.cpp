@@ -110,6 +110,8 @@ struct StateFileRecord {
     std::string unreadable_reason;
     // The image that the file holds, as this run last read or wrote it; none when unknown.
     std::optional<StateImage> image_in_file;
+    // The state of the last completed command, see note_completed_state.
+    std::optional<StateImage> completed_state;
     // Why the last save failed; empty once a save has succeeded.
     std::string save_failure;
 };
@@ -215,10 +217,9 @@ bool is_temporary_name(std::string_view name, std::string_view file_name) {
         name.substr(0, file_name.size()) != file_name || name[file_name.size()] != '.') {
         return false;
     }
-    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix_length), name.end(),
-                       [](char character) {
-                           return std::isalnum(static_cast<unsigned char>(character)) != 0;
-                       });
+    return std::all_of(
+        name.begin() + static_cast<std::ptrdiff_t>(prefix_length), name.end(),
+        [](char character) { return std::isalnum(static_cast<unsigned char>(character)) != 0; });
 }
 
 // The file at the path cannot be used: it stays as it is for the rest of the run.
@@ -371,11 +372,13 @@ std::error_code save_state_image(const std::filesystem::path& path, const StateI
     return sync_folder(folder);
 }
 
-bool save_state_file() {
+namespace {
+
+// Writes the image into the state file, keeping the record of what the file holds.
+bool save_image(const StateImage& image) {
     if (state_file_path.empty() || !file_record.unreadable_reason.empty()) {
         return false;
     }
-    const StateImage image = encode_state();
     if (const std::error_code error = save_state_image(state_file_path, image, ::rename)) {
         file_record.save_failure = error.message();
         return false;
@@ -385,9 +388,19 @@ bool save_state_file() {
     return true;
 }
 
-void save_state_file_if_changed() {
-    if (file_record.image_in_file != encode_state()) {
-        save_state_file();
+} // namespace
+
+bool save_state_file() {
+    return save_image(encode_state());
+}
+
+void note_completed_state() {
+    file_record.completed_state = encode_state();
+}
+
+void save_completed_state() {
+    if (file_record.completed_state && file_record.completed_state != file_record.image_in_file) {
+        save_image(*file_record.completed_state);
     }
 }
 

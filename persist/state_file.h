@@ -41,9 +41,14 @@ std::int16_t load_state_file();
 // says why until a later save succeeds.
 bool save_state_file();
 
-// Saves when calc's stored fields differ from what the file held when this run last read or
-// wrote it, so that a moment of idleness costs nothing when nothing changed.
-void save_state_file_if_changed();
+// Keeps calc's stored fields as the state of the last completed command, the one that
+// save_completed_state writes: a command under way may have changed calc already (an entry
+// lifts the stack at its first digit), and a save must never hold half a command.
+void note_completed_state();
+
+// Writes the state that note_completed_state kept, unless the file holds it already (as this
+// run last read or wrote it), so that a moment of idleness costs nothing when nothing changed.
+void save_completed_state();
 
 // Removes the temporary files that saves cut short (a kill, a crash, a power cut) left
 // beside the state file. A temporary file younger than a save can take is left alone: it

@@ -248,9 +248,8 @@ bool copy_buffer_to_screen(int left, int top, int right, int bottom,
 
 std::uint8_t read_key() {
     console.device->present(console_screen());
-    if (const auto idle_action = std::exchange(console.idle_action, nullptr);
-        idle_action != nullptr && !console.device->keys_waiting()) {
-        idle_action();
+    if (console.idle_action != nullptr && !console.device->keys_waiting()) {
+        std::exchange(console.idle_action, nullptr)();
     }
     return console.device->read_key();
 }

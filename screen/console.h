@@ -98,9 +98,9 @@ bool copy_buffer_to_screen(int left, int top, int right, int bottom,
 // Presents the screen to the device and waits for one key (see Device::read_key).
 std::uint8_t read_key();
 
-// Has the next read_key run the action once the screen is presented, unless a key is waiting
-// by then; either way that read drops it. Work that may take a while (a save to the disk)
-// thus never delays what a key shows, nor the keys of a paste.
+// Has the first read_key from now on at which no key is waiting run the action, once the screen
+// is presented; a later call replaces an action that has not run yet. Work that may take a
+// while (a save to the disk) thus never delays what a key shows, nor the keys of a paste.
 void run_when_idle(void (*action)());
 
 } // namespace rpn

@@ -453,7 +453,8 @@ TEST_F(StateFileTest, AFileThatCannotBeReadIsNeverWrittenOverAndIsReported) {
         expect_same_state(calc, hand_written_state());
         calc.stack[stack_x] = 5;
         EXPECT_FALSE(save_state_file());
-        save_state_file_if_changed();
+        note_completed_state();
+        save_completed_state();
 
         EXPECT_TRUE(test_case.still_there(state_path));
         EXPECT_EQ(entries_of(folder), std::set<std::string>{"calc.$$$"});
@@ -469,8 +470,8 @@ TEST_F(StateFileTest, ASaveThroughSymbolicLinksReplacesTheirFinalTarget) {
     const fs::path dotfiles = folder / "dotfiles";
     const struct {
         const char* name;
-        fs::path link_text;     // what the link at the state path holds
-        fs::path second_link;   // another link on the way, if any, and what it holds
+        fs::path link_text;   // what the link at the state path holds
+        fs::path second_link; // another link on the way, if any, and what it holds
         fs::path second_link_text;
         fs::path target;
         bool target_exists;
@@ -478,8 +479,12 @@ TEST_F(StateFileTest, ASaveThroughSymbolicLinksReplacesTheirFinalTarget) {
         {"absolute link to a file", dotfiles / "calc", {}, {}, dotfiles / "calc", true},
         {"relative link to a relative link", "dotfiles/hop", dotfiles / "hop", "calc",
          dotfiles / "calc", true},
-        {"dangling link into a missing folder", dotfiles / "new" / "calc", {}, {},
-         dotfiles / "new" / "calc", false},
+        {"dangling link into a missing folder",
+         dotfiles / "new" / "calc",
+         {},
+         {},
+         dotfiles / "new" / "calc",
+         false},
     };
     for (const auto& test_case : cases) {
         SCOPED_TRACE(test_case.name);
@@ -509,21 +514,25 @@ TEST_F(StateFileTest, ASaveThroughSymbolicLinksReplacesTheirFinalTarget) {
     }
 }
 
-TEST_F(StateFileTest, AnIdleSaveWritesOnlyWhatChangedAndRetriesAfterAFailure) {
+TEST_F(StateFileTest, AnIdleSaveWritesTheCompletedStateWhenChangedAndRetriesAfterAFailure) {
     state_file_path = state_path;
     calc = hand_written_state();
     write_bytes(state_path, bytes_of(hand_written_image));
     ASSERT_EQ(load_state_file(), 1);
     const ino_t loaded_inode = inode_of(state_path);
-    save_state_file_if_changed();
+    note_completed_state();
+    save_completed_state();
     EXPECT_EQ(inode_of(state_path), loaded_inode) << "the file already held the state";
 
     calc.stack[stack_x] = 7;
-    save_state_file_if_changed();
+    note_completed_state();
+    const StateImage completed = encode_state();
+    calc.stack[stack_y] = 9; // a command under way
+    save_completed_state();
     const ino_t saved_inode = inode_of(state_path);
     EXPECT_NE(saved_inode, loaded_inode);
-    EXPECT_EQ(read_bytes(state_path), bytes_of(encode_state()));
-    save_state_file_if_changed();
+    EXPECT_EQ(read_bytes(state_path), bytes_of(completed));
+    save_completed_state();
     EXPECT_EQ(inode_of(state_path), saved_inode) << "nothing changed since the last save";
 
     // A save that fails is reported, tried again at the next idle moment, and forgotten once
@@ -532,12 +541,13 @@ TEST_F(StateFileTest, AnIdleSaveWritesOnlyWhatChangedAndRetriesAfterAFailure) {
     write_bytes(blocking_file, {1});
     state_file_path = blocking_file / "calc.$$$";
     calc.stack[stack_x] = 8;
-    save_state_file_if_changed();
+    note_completed_state();
+    save_completed_state();
     ASSERT_EQ(state_file_problems().size(), 1u);
     EXPECT_NE(state_file_problems()[0].find("Not a directory"), std::string::npos)
         << state_file_problems()[0];
     fs::remove(blocking_file);
-    save_state_file_if_changed();
+    save_completed_state();
     EXPECT_TRUE(state_file_problems().empty());
     EXPECT_EQ(read_bytes(state_file_path), bytes_of(encode_state()));
 }
