@@ -54,7 +54,8 @@ class Device {
     virtual std::uint8_t read_key() = 0;
 
     // Whether read_key would return at once: keys typed ahead, or left of a paste or a script.
-    // A beep does not hold such keys back.
+    // A beep does not hold such keys back, and the program does its idle work (saving its
+    // state) only when none are waiting. A device may wait a moment for keys on their way.
     virtual bool keys_waiting() = 0;
 
     // The keyboard's shift state; the calculator uses only caps_lock_bit.

@@ -94,6 +94,8 @@ constexpr char bracketed_paste_on[] = "\x1B[?2004h";
 constexpr char bracketed_paste_off[] = "\x1B[?2004l";
 // Longest that a key wait goes without looking for a stop signal that came just before it.
 constexpr int signal_check_interval_ms = 200;
+// How long keys_waiting waits for keys that may be on their way.
+constexpr int keys_on_their_way_ms = 1;
 // The cursor shape (DECSCUSR) of the PC's cursor: a blinking underline.
 constexpr int blinking_underline_shape = 3;
 
@@ -115,11 +117,12 @@ bool input_hung_up() {
     return poll(&input, 1, 0) == 1 && (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// Whether the terminal has sent characters that are not read yet. ncurses reads its input a
-// byte at a time, with the keypad left to the decoder, so it holds none of them itself.
-bool input_ready() {
+// Whether the terminal has sent characters that are not read yet, or sends some within the
+// time. ncurses reads its input a byte at a time, with the keypad left to the decoder, so it
+// holds none of them itself.
+bool input_ready(int timeout_ms) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    return poll(&input, 1, 0) == 1 && (input.revents & POLLIN) != 0;
+    return poll(&input, 1, timeout_ms) == 1 && (input.revents & POLLIN) != 0;
 }
 
 // Ctrl-S and Ctrl-Q would stop and restart the output; as keys they just beep.
@@ -332,8 +335,13 @@ std::uint8_t TerminalDevice::read_key() {
     return key.byte;
 }
 
+// Waits a moment for input rather than only looking: the kernel hands the answer just written
+// to the terminal on once this process lets go of the processor, so that what the program does
+// when no keys are waiting (it saves its state) never holds the answer up; and a paste that
+// arrives in pieces is not taken for a pause.
 bool TerminalDevice::keys_waiting() {
-    return pending_scan_code_ || !typed_ahead_.empty() || decoder_.has_output() || input_ready();
+    return pending_scan_code_ || !typed_ahead_.empty() || decoder_.has_output() ||
+           input_ready(keys_on_their_way_ms);
 }
 
 bool TerminalDevice::wait_for_keys() {
