@@ -20,7 +20,7 @@ struct Console {
     int cursor_x = 1;
     int cursor_y = 1;
     std::uint8_t attribute = normal_attribute;
-    void (*idle_action)() = nullptr; // for the next key read, see run_when_idle
+    void (*idle_action)() = nullptr; // for the first key read with none waiting: run_when_idle
 };
 
 Console console;

@@ -137,10 +137,11 @@ void draw_separator(int column, int top_row, int bottom_row) {
 void show_value(ValueField field, double value) {
     if (field.ends_on_box_side) {
         put_string_at(field.column, field.row, value_field_blank.substr(1));
-        const int value_colour = console_info().attribute;
+        // The side in the box's own colours: text_fg on the stack area's black.
+        const int value_attribute = console_info().attribute;
         set_text_colour(main_window_spec.text_fg);
         put_char(vertical);
-        set_text_attribute(value_colour);
+        set_text_attribute(value_attribute);
     } else {
         put_string_at(field.column, field.row, value_field_blank);
     }
