@@ -22,8 +22,8 @@ expect_clean_end_on() {
         fail "the exit routine did not save the state after SIG$signal"
 }
 
-# The signals whose default would end the process, a few of each kind: from the terminal, from
-# other processes, from timers and limits.
+# Signals whose default would end the process: from the terminal, from other processes, from
+# a pipe and from a timer.
 for signal in TERM INT QUIT PIPE USR1 ALRM; do
     expect_clean_end_on $signal
     expect_terminal_restored
