@@ -37,8 +37,9 @@ void reset_state_file_record();
 std::int16_t load_state_file();
 
 // Writes calc into the file, atomically; through a symbolic link, the link's final target
-// gets the new state. Returns whether the file now holds calc; when not, state_file_problems
-// says why until a later save succeeds.
+// gets the new state. Returns whether the file now holds calc. A failure stays in
+// state_file_problems until a later save succeeds; with no path, or a file kept unread,
+// nothing is written.
 bool save_state_file();
 
 // Keeps calc's stored fields as the state of the last completed command, the one that
@@ -51,8 +52,8 @@ void note_completed_state();
 void save_completed_state();
 
 // Removes the temporary files that saves cut short (a kill, a crash, a power cut) left
-// beside the state file. A temporary file younger than a save can take is left alone: it
-// may belong to another instance that is saving at this moment.
+// beside the state file. One less than ten seconds old is left alone: it may belong to
+// another instance that is saving at this moment.
 void remove_abandoned_temporary_files();
 
 // One line for each thing that stands in the way of the state being kept: a file that could
