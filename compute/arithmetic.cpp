@@ -1,15 +1,14 @@
-// The arithmetic commands work on the live stack. A two-operand result goes into X and the
-// stack drops only when the result check passes; a reported result leaves the snapshot in
-// place. x², √x and y↑x leave their checking to the mathematical functions.
+// The arithmetic commands. A two-operand result goes into X and the stack drops when the
+// result is finite. x², √x and y↑x leave their checking to the mathematical functions.
 #include "compute/arithmetic.h"
 
 #include "compute/checked_math.h"
-#include "compute/errors.h"
 #include "compute/number_format.h"
-#include "model/calc_state.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace rpn {
@@ -21,12 +20,34 @@ constexpr std::int16_t cancellation_digits = 10;
 
 // Two values that read the same at ten digits in the current display mode differ only by
 // rounding noise, so their difference counts as exactly zero.
-bool same_display_text(double first, double second) {
+bool same_display_text(double first, double second, std::int16_t sci_mode) {
     std::array<char, number_text_size> first_text;
     std::array<char, number_text_size> second_text;
-    format_number(first_text, first, cancellation_digits);
-    format_number(second_text, second, cancellation_digits);
+    format_number(first_text, first, cancellation_digits, sci_mode);
+    format_number(second_text, second, cancellation_digits, sci_mode);
     return std::strcmp(first_text.data(), second_text.data()) == 0;
+}
+
+// A NaN made quiet, with its sign and payload.
+double quiet(double nan) {
+    constexpr std::uint64_t quiet_bit = std::uint64_t{1} << 51;
+    return std::bit_cast<double>(std::bit_cast<std::uint64_t>(nan) | quiet_bit);
+}
+
+// Of two NaN operands, a sum keeps X's NaN and a product Y's, made quiet: the sign shows on the
+// screen (+NAN or -NAN) and the payload goes into the state file. The processor gives
+// whichever operand the compiled code names first, so the rule is written out here.
+double sum(double y, double x) {
+    if (std::isnan(y) && std::isnan(x)) {
+        return quiet(x);
+    }
+    return y + x;
+}
+double product(double y, double x) {
+    if (std::isnan(y) && std::isnan(x)) {
+        return quiet(y);
+    }
+    return y * x;
 }
 
 // A divisor that cannot be divided by: zero of either sign, or not a number.
@@ -34,75 +55,62 @@ bool is_bad_divisor(double divisor) {
     return divisor == 0 || std::isnan(divisor);
 }
 
-// X <- result; the stack drops unless the result was reported.
-void store_binary_result(double result) {
-    calc.stack[stack_x] = result;
-    if (check_result(result) == 0) {
-        drop_stack();
-    }
-}
-
 } // namespace
 
 // Operands of opposite signs may cancel; those of the same sign never do.
-void add_command() {
-    const double x = calc.stack[stack_x];
-    const double y = calc.stack[stack_y];
+Outcome add_command(CalcState state) {
+    const double x = state.stack[stack_x];
+    const double y = state.stack[stack_y];
     bool cancels = false;
     if (x < 0 && y > 0) {
-        cancels = same_display_text(y, std::fabs(x));
+        cancels = same_display_text(y, std::fabs(x), state.sci_mode);
     } else if (y < 0 && x > 0) {
-        cancels = same_display_text(x, std::fabs(y));
+        cancels = same_display_text(x, std::fabs(y), state.sci_mode);
     }
-    store_binary_result(cancels ? 0.0 : y + x);
+    return binary_result(state, cancels ? 0.0 : sum(y, x));
 }
 
 // The operands are compared whatever their signs.
-void subtract_command() {
-    const double x = calc.stack[stack_x];
-    const double y = calc.stack[stack_y];
-    store_binary_result(same_display_text(y, x) ? 0.0 : y - x);
+Outcome subtract_command(CalcState state) {
+    const double x = state.stack[stack_x];
+    const double y = state.stack[stack_y];
+    return binary_result(state, same_display_text(y, x, state.sci_mode) ? 0.0 : y - x);
 }
 
-void multiply_command() {
-    store_binary_result(calc.stack[stack_y] * calc.stack[stack_x]);
+Outcome multiply_command(CalcState state) {
+    return binary_result(state, product(state.stack[stack_y], state.stack[stack_x]));
 }
 
-void divide_command() {
-    const double x = calc.stack[stack_x];
+Outcome divide_command(CalcState state) {
+    const double x = state.stack[stack_x];
     if (is_bad_divisor(x)) {
-        report_error(DIV_BY_ZERO);
-        return;
+        return DIV_BY_ZERO;
     }
-    store_binary_result(calc.stack[stack_y] / x);
+    return binary_result(state, state.stack[stack_y] / x);
 }
 
-void square_command() {
-    double& x = calc.stack[stack_x];
-    x = checked::pow(x, 2);
+Outcome square_command(CalcState state) {
+    return unary_result(state, checked::pow(state.stack[stack_x], 2));
 }
 
-void square_root_command() {
-    double& x = calc.stack[stack_x];
-    x = checked::sqrt(x);
+Outcome square_root_command(CalcState state) {
+    return unary_result(state, checked::sqrt(state.stack[stack_x]));
 }
 
-void reciprocal_command() {
-    double& x = calc.stack[stack_x];
+Outcome reciprocal_command(CalcState state) {
+    const double x = state.stack[stack_x];
     if (is_bad_divisor(x)) {
-        report_error(DIV_BY_ZERO);
-        return;
+        return DIV_BY_ZERO;
     }
-    x = 1 / x;
-    check_result(x);
+    return unary_result(state, 1 / x);
 }
 
-// The stack drops before the power is taken, so the base comes from the snapshot; a reported
-// power puts the whole snapshot back, which undoes the drop too.
-void power_command() {
-    drop_stack();
-    double& x = calc.stack[stack_x];
-    x = checked::pow(calc.saved_stack[stack_y], x);
+// The stack drops before the power goes into X; the base is Y from before the drop.
+Outcome power_command(CalcState state) {
+    const double base = state.stack[stack_y];
+    const double exponent = state.stack[stack_x];
+    drop_stack(state.stack);
+    return unary_result(state, checked::pow(base, exponent));
 }
 
 } // namespace rpn

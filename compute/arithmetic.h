@@ -1,15 +1,17 @@
 // The arithmetic commands: + - * / x^2 sqrt 1/x y^x.
 #pragma once
 
+#include "compute/outcome.h"
+
 namespace rpn {
 
-void add_command();
-void subtract_command();
-void multiply_command();
-void divide_command();
-void square_command();
-void square_root_command();
-void reciprocal_command();
-void power_command();
+Outcome add_command(CalcState state);
+Outcome subtract_command(CalcState state);
+Outcome multiply_command(CalcState state);
+Outcome divide_command(CalcState state);
+Outcome square_command(CalcState state);
+Outcome square_root_command(CalcState state);
+Outcome reciprocal_command(CalcState state);
+Outcome power_command(CalcState state);
 
 } // namespace rpn

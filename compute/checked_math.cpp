@@ -1,7 +1,7 @@
-// The standard mathematical functions have no error hook, so each one is wrapped here: its
-// rule below names the error that its arguments raise, and an error goes to on_math_error,
-// whose result the function returns in place of the library's value. All the error rules of
-// the calculator's mathematical functions are in this file and nowhere else.
+// The standard mathematical functions report no errors of their own, so each one is wrapped
+// here: its rule below names the error that its arguments raise, and the function returns
+// that error in place of the library's value. All the error rules of the calculator's
+// mathematical functions are in this file and nowhere else.
 //
 // Zero means zero of either sign. A subnormal argument is not zero: the logarithm of 1e-310
 // is about -713.8, and 1e-310 to the power -1 overflows.
@@ -98,16 +98,12 @@ Rule exp_error(double x) {
     return std::nullopt;
 }
 
-// Hands an error to the hook and returns the result it leaves; without an error the
-// library's value stands.
-double settle(const char* function_name, Rule error, double value, double first_argument,
-              double second_argument = 0.0) {
-    if (!error) {
-        return value;
+// The error when there is one; otherwise the library's value stands.
+Result<double> settle(Rule error, double value) {
+    if (error) {
+        return *error;
     }
-    MathError record{*error, function_name, first_argument, second_argument, value};
-    on_math_error(record);
-    return record.result;
+    return value;
 }
 
 } // namespace
@@ -145,49 +141,49 @@ std::optional<ErrorKind> pow_error(long double x, long double y) {
     return std::nullopt;
 }
 
-double sin(double x) {
-    return settle("sin", trig_error(x), std::sin(x), x);
+Result<double> sin(double x) {
+    return settle(trig_error(x), std::sin(x));
 }
-double cos(double x) {
-    return settle("cos", trig_error(x), std::cos(x), x);
+Result<double> cos(double x) {
+    return settle(trig_error(x), std::cos(x));
 }
-double tan(double x) {
-    return settle("tan", trig_error(x), std::tan(x), x);
+Result<double> tan(double x) {
+    return settle(trig_error(x), std::tan(x));
 }
-double asin(double x) {
-    return settle("asin", arc_sine_cosine_error(x), std::asin(x), x);
+Result<double> asin(double x) {
+    return settle(arc_sine_cosine_error(x), std::asin(x));
 }
-double acos(double x) {
-    return settle("acos", arc_sine_cosine_error(x), std::acos(x), x);
+Result<double> acos(double x) {
+    return settle(arc_sine_cosine_error(x), std::acos(x));
 }
 // atan is defined everywhere and never reports.
-double atan(double x) {
+Result<double> atan(double x) {
     return std::atan(x);
 }
 
-double atan2(double y, double x) {
-    return settle("atan2", atan2_error(y, x), std::atan2(y, x), y, x);
+Result<double> atan2(double y, double x) {
+    return settle(atan2_error(y, x), std::atan2(y, x));
 }
 
-double hypot(double x, double y) {
-    return settle("hypot", hypot_error(x, y), std::hypot(x, y), x, y);
+Result<double> hypot(double x, double y) {
+    return settle(hypot_error(x, y), std::hypot(x, y));
 }
 
-double sqrt(double x) {
-    return settle("sqrt", sqrt_error(x), std::sqrt(x), x);
+Result<double> sqrt(double x) {
+    return settle(sqrt_error(x), std::sqrt(x));
 }
-double log(double x) {
-    return settle("log", log_error(x), std::log(x), x);
+Result<double> log(double x) {
+    return settle(log_error(x), std::log(x));
 }
-double log10(double x) {
-    return settle("log10", log_error(x), std::log10(x), x);
+Result<double> log10(double x) {
+    return settle(log_error(x), std::log10(x));
 }
-double exp(double x) {
-    return settle("exp", exp_error(x), std::exp(x), x);
+Result<double> exp(double x) {
+    return settle(exp_error(x), std::exp(x));
 }
 
-double pow(double x, double y) {
-    return settle("pow", pow_error(x, y), std::pow(x, y), x, y);
+Result<double> pow(double x, double y) {
+    return settle(pow_error(x, y), std::pow(x, y));
 }
 
 } // namespace rpn::checked

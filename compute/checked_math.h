@@ -1,27 +1,27 @@
 // The mathematical functions as the calculator uses them: each applies the calculator's
-// error rules to its arguments, and on an error hands a MathError to on_math_error and
-// returns the result the hook leaves in it. The commands call only these forms.
+// error rules to its arguments and returns the library's value or the error. The commands
+// call only these forms.
 #pragma once
-
-#include <optional>
 
 #include "compute/errors.h"
 
+#include <optional>
+
 namespace rpn::checked {
 
-double sin(double x);
-double cos(double x);
-double tan(double x);
-double asin(double x);
-double acos(double x);
-double atan(double x);
-double atan2(double y, double x);
-double hypot(double x, double y);
-double sqrt(double x);
-double log(double x);
-double log10(double x);
-double exp(double x);
-double pow(double x, double y);
+Result<double> sin(double x);
+Result<double> cos(double x);
+Result<double> tan(double x);
+Result<double> asin(double x);
+Result<double> acos(double x);
+Result<double> atan(double x);
+Result<double> atan2(double y, double x);
+Result<double> hypot(double x, double y);
+Result<double> sqrt(double x);
+Result<double> log(double x);
+Result<double> log10(double x);
+Result<double> exp(double x);
+Result<double> pow(double x, double y);
 
 // The error that x to the power y raises, if any, by the rules of pow; t = y ln|x| is
 // computed in long double.

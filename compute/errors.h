@@ -1,10 +1,14 @@
-// Error kinds, their messages, and the one report through which every failed calculation is
-// shown and undone.
+// Error kinds and their messages, and the value-or-error that checked computations return.
+// Nothing here reports: the command cycle hands an error to the one reporter.
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 namespace rpn {
 
@@ -19,33 +23,50 @@ enum ErrorKind : std::int16_t {
     DIV_BY_ZERO = 7, // division by zero
 };
 
-inline constexpr int error_kind_count = 8;
-inline constexpr std::size_t error_message_length = 14;
-
-// The message of each kind, indexed by the kind; every message covers the same 14 cells.
-inline constexpr std::array<std::string_view, error_kind_count> error_messages{
-    "DATA ERROR... ", "OUT OF RANGE..", "SINGULARITY...", "OVERFLOW...   ",
-    "UNDERFLOW...  ", "TLOSS...      ", "PLOSS...      ", "DIV BY ZERO...",
+// The message of each kind, indexed by the kind; every message covers the same cells.
+inline constexpr std::array error_messages{
+    std::string_view("DATA ERROR... "), std::string_view("OUT OF RANGE.."),
+    std::string_view("SINGULARITY..."), std::string_view("OVERFLOW...   "),
+    std::string_view("UNDERFLOW...  "), std::string_view("TLOSS...      "),
+    std::string_view("PLOSS...      "), std::string_view("DIV BY ZERO..."),
 };
 
-// What a mathematical function hands to on_math_error when it meets an error.
-struct MathError {
-    std::int16_t kind;          // DOMAIN to PLOSS
-    const char* function_name;  // such as "log10"
-    double first_argument;
-    double second_argument;     // 0.0 for a function of one argument
-    double result;              // in: the value proposed; out: the value the function returns
+inline constexpr int error_kind_count = static_cast<int>(error_messages.size());
+inline constexpr std::size_t error_message_length = error_messages[0].size();
+
+static_assert(error_kind_count == DIV_BY_ZERO + 1);
+static_assert(error_message_length == 14);
+static_assert([] {
+    for (std::string_view message : error_messages) {
+        if (message.size() != error_message_length) {
+            return false;
+        }
+    }
+    return true;
+}());
+
+// A value, or the error that took its place.
+template <typename Value> class Result {
+  public:
+    Result(Value value) : result_(std::move(value)) {}
+    Result(ErrorKind error) : result_(error) {}
+
+    bool failed() const { return std::holds_alternative<ErrorKind>(result_); }
+    ErrorKind error() const {
+        assert(failed());
+        return std::get<ErrorKind>(result_);
+    }
+    const Value& value() const {
+        assert(!failed());
+        return std::get<Value>(result_);
+    }
+
+  private:
+    std::variant<Value, ErrorKind> result_;
 };
 
-// Shows the kind's message on the X line, beeps, waits for a key and puts the snapshot back.
-void report_error(ErrorKind kind);
-
-// Returns 1 when the value is infinite, reporting OVERFLOW (plus) or UNDERFLOW (minus)
-// unless an error of this command was reported already; 0 for any other value.
-std::int16_t check_result(double value);
-
-// The error hook of the mathematical functions: reports the error and sets the record's
-// result to the restored X. Returns 1.
-std::int16_t on_math_error(MathError& error);
+// The error of an infinite value: OVERFLOW for plus infinity, UNDERFLOW for minus infinity;
+// none for any other value, NaN included.
+std::optional<ErrorKind> infinity_error(double value);
 
 } // namespace rpn

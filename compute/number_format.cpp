@@ -1,8 +1,5 @@
 #include "compute/number_format.h"
 
-#include "model/calc_state.h"
-#include "screen/console.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -33,12 +30,12 @@ int bounded_precision(int precision) {
 }
 
 // Zero and NaN always take the fixed form; in SCI mode nothing else does.
-bool takes_fixed_form(double value) {
+bool takes_fixed_form(double value, std::int16_t sci_mode) {
     if (value == 0.0 || std::isnan(value)) {
         return true;
     }
     const double magnitude = std::fabs(value);
-    return calc.sci_mode == 0 && magnitude > fixed_form_lower_limit &&
+    return sci_mode == 0 && magnitude > fixed_form_lower_limit &&
            magnitude < fixed_form_upper_limit;
 }
 
@@ -61,13 +58,14 @@ std::string_view non_finite_text(double value) {
 
 } // namespace
 
-char* format_number(std::span<char, number_text_size> buffer, double value, std::int16_t digits) {
+char* format_number(std::span<char, number_text_size> buffer, double value, std::int16_t digits,
+                    std::int16_t sci_mode) {
     if (!std::isfinite(value)) {
         const std::string_view text = non_finite_text(value);
         *std::copy(text.begin(), text.end(), buffer.begin()) = '\0';
         return buffer.data();
     }
-    if (!takes_fixed_form(value)) {
+    if (!takes_fixed_form(value, sci_mode)) {
         convert_exponent(buffer, value, digits + 1);
         return buffer.data();
     }
@@ -77,11 +75,6 @@ char* format_number(std::span<char, number_text_size> buffer, double value, std:
         convert_fixed(buffer, value, digits + fixed_text_length_limit - length);
     }
     return buffer.data();
-}
-
-void print_number(double value, std::int16_t digits) {
-    std::array<char, number_text_size> text;
-    put_string(format_number(text, value, digits));
 }
 
 } // namespace rpn

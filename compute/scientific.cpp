@@ -1,11 +1,9 @@
 // The scientific commands. Angles are in degrees on the stack and in radians for the
-// mathematical functions. A function that fails has already reported and put the snapshot
-// back, and returns the restored X; commands that go on computing after it test error_shown.
+// mathematical functions. A command's first error is its outcome: nothing after it is
+// computed, so one command makes at most one report.
 #include "compute/scientific.h"
 
 #include "compute/checked_math.h"
-#include "compute/errors.h"
-#include "model/calc_state.h"
 
 #include <array>
 #include <charconv>
@@ -43,30 +41,22 @@ constexpr std::size_t minutes_digits = 2;
 constexpr std::size_t largest_integer_digits = std::numeric_limits<double>::max_exponent10 + 1;
 constexpr std::size_t hms_text_size = largest_integer_digits + 1 + hms_decimals + 1;
 
-double& x_value() {
-    return calc.stack[stack_x];
-}
-double& y_value() {
-    return calc.stack[stack_y];
-}
-
 // X <- f(X in radians).
-void trigonometric_command(double (*function)(double)) {
-    double& x = x_value();
-    x = function(x * degrees_to_radians);
-    check_result(x);
+Outcome trigonometric_command(CalcState state, Result<double> (*function)(double)) {
+    const Result<double> result = function(state.stack[stack_x] * degrees_to_radians);
+    if (result.failed()) {
+        return result.error();
+    }
+    return unary_result(state, result.value());
 }
 
-// X <- f(X) in degrees. After a failure the function has returned the restored X, which the
-// scaling to degrees has changed; scaling it back would leave it one rounding off (3.972095555
-// comes back as 3.9720955550000006) or infinite, so X is taken from the snapshot as it stands.
-void arc_command(double (*function)(double)) {
-    double& x = x_value();
-    x = function(x) * radians_to_degrees;
-    if (calc.error_shown != 0) {
-        x = calc.saved_stack[stack_x];
+// X <- f(X) in degrees.
+Outcome arc_command(CalcState state, Result<double> (*function)(double)) {
+    const Result<double> result = function(state.stack[stack_x]);
+    if (result.failed()) {
+        return result.error();
     }
-    check_result(x);
+    return unary_result(state, result.value() * radians_to_degrees);
 }
 
 // The value of a run of decimal digits.
@@ -76,133 +66,134 @@ double digits_value(std::string_view digits) {
     return value;
 }
 
-// X <- Y combined with X, both read as H.MMSS and the result written back as H.MMSS; the
-// stack drops unless the sum or difference was reported.
-template <typename Combine> void hms_arithmetic_command(Combine combine) {
-    double& x = x_value();
-    double& y = y_value();
-    x = hms_to_hours(x);
-    y = hms_to_hours(y);
-    x = combine(y, x);
-    if (check_result(x) != 0) {
-        return;
+// X <- Y combined with X, both read as H.MMSS and the result written back as H.MMSS, and the
+// stack drops; an infinite sum or difference is the error.
+template <typename Combine> Outcome hms_arithmetic_command(CalcState state, Combine combine) {
+    const double hours =
+        combine(hms_to_hours(state.stack[stack_y]), hms_to_hours(state.stack[stack_x]));
+    if (const std::optional<ErrorKind> error = infinity_error(hours)) {
+        return *error;
     }
-    x = hours_to_hms(x);
-    drop_stack();
+    state.stack[stack_x] = hours_to_hms(hours);
+    drop_stack(state.stack);
+    return state;
 }
 
 } // namespace
 
-void sine_command() {
-    trigonometric_command(checked::sin);
+Outcome sine_command(CalcState state) {
+    return trigonometric_command(state, checked::sin);
 }
-void cosine_command() {
-    trigonometric_command(checked::cos);
+Outcome cosine_command(CalcState state) {
+    return trigonometric_command(state, checked::cos);
 }
-void tangent_command() {
-    trigonometric_command(checked::tan);
-}
-
-void arc_sine_command() {
-    arc_command(checked::asin);
-}
-void arc_cosine_command() {
-    arc_command(checked::acos);
-}
-void arc_tangent_command() {
-    arc_command(checked::atan);
+Outcome tangent_command(CalcState state) {
+    return trigonometric_command(state, checked::tan);
 }
 
-void to_hours_command() {
-    double& x = x_value();
-    x = hms_to_hours(x);
-    check_result(x);
+Outcome arc_sine_command(CalcState state) {
+    return arc_command(state, checked::asin);
+}
+Outcome arc_cosine_command(CalcState state) {
+    return arc_command(state, checked::acos);
+}
+Outcome arc_tangent_command(CalcState state) {
+    return arc_command(state, checked::atan);
 }
 
-void to_hms_command() {
-    double& x = x_value();
-    x = hours_to_hms(x);
-    check_result(x);
+Outcome to_hours_command(CalcState state) {
+    return unary_result(state, hms_to_hours(state.stack[stack_x]));
 }
 
-void log_command() {
-    double& x = x_value();
-    x = checked::log10(x);
+Outcome to_hms_command(CalcState state) {
+    return unary_result(state, hours_to_hms(state.stack[stack_x]));
 }
 
-void ln_command() {
-    double& x = x_value();
-    x = checked::log(x);
+Outcome log_command(CalcState state) {
+    return unary_result(state, checked::log10(state.stack[stack_x]));
 }
 
-// The radius of two finite coordinates can lie beyond the double range; it is reported like
-// any other infinite result before the angle is computed.
-void to_polar_command() {
-    const double x = calc.saved_stack[stack_x];
-    const double y = calc.saved_stack[stack_y];
-    x_value() = checked::hypot(x, y);
-    check_result(x_value());
-    if (calc.error_shown == 0) {
-        // A failed atan2 returns the restored X, whose sign differs from Y's for zeros of
-        // opposite signs; Y keeps its restored value then.
-        const double angle = checked::atan2(y, x) * radians_to_degrees;
-        if (calc.error_shown == 0) {
-            y_value() = angle;
-        }
+Outcome ln_command(CalcState state) {
+    return unary_result(state, checked::log(state.stack[stack_x]));
+}
+
+// X <- the radius, Y <- the angle in degrees. The radius of two finite coordinates can lie
+// beyond the double range; it is an error like any other infinite result, found before the
+// angle is computed.
+Outcome to_polar_command(CalcState state) {
+    const double x = state.stack[stack_x];
+    const double y = state.stack[stack_y];
+    const Result<double> radius = checked::hypot(x, y);
+    if (radius.failed()) {
+        return radius.error();
     }
-    check_result(y_value());
-}
-
-void to_rect_command() {
-    const double radius = calc.saved_stack[stack_x];
-    const double angle = calc.saved_stack[stack_y] * pi / half_turn_degrees;
-    const double cosine = checked::cos(angle);
-    if (calc.error_shown != 0) {
-        return;
+    if (const std::optional<ErrorKind> error = infinity_error(radius.value())) {
+        return *error;
     }
-    x_value() = cosine * x_value();
-    if (check_result(x_value()) != 0) {
-        return;
+    const Result<double> angle = checked::atan2(y, x);
+    if (angle.failed()) {
+        return angle.error();
     }
-    y_value() = checked::sin(angle) * radius;
-    check_result(y_value());
-}
-
-void ten_to_x_command() {
-    x_value() = checked::pow(ten_to_x_base, calc.saved_stack[stack_x]);
-}
-
-void e_to_x_command() {
-    x_value() = checked::exp(calc.saved_stack[stack_x]);
-}
-
-void factorial_command() {
-    double result = 0;
-    if (factorial(x_value(), result) != 0) {
-        x_value() = result;
-    } else {
-        calc.last_x = calc.saved_last_x;
+    const double angle_degrees = angle.value() * radians_to_degrees;
+    if (const std::optional<ErrorKind> error = infinity_error(angle_degrees)) {
+        return *error;
     }
+    state.stack[stack_x] = radius.value();
+    state.stack[stack_y] = angle_degrees;
+    return state;
 }
 
-void rad_to_deg_command() {
-    double& x = x_value();
-    x = x * radians_to_degrees;
-    check_result(x);
+// X <- the x coordinate, Y <- the y coordinate, each checked for infinity in that order.
+Outcome to_rect_command(CalcState state) {
+    const double radius = state.stack[stack_x];
+    const double angle = state.stack[stack_y] * pi / half_turn_degrees;
+    const Result<double> cosine = checked::cos(angle);
+    if (cosine.failed()) {
+        return cosine.error();
+    }
+    const double x = cosine.value() * radius;
+    if (const std::optional<ErrorKind> error = infinity_error(x)) {
+        return *error;
+    }
+    const Result<double> sine = checked::sin(angle);
+    if (sine.failed()) {
+        return sine.error();
+    }
+    const double y = sine.value() * radius;
+    if (const std::optional<ErrorKind> error = infinity_error(y)) {
+        return *error;
+    }
+    state.stack[stack_x] = x;
+    state.stack[stack_y] = y;
+    return state;
 }
 
-void deg_to_rad_command() {
-    double& x = x_value();
-    x = x * degrees_to_radians;
-    check_result(x);
+Outcome ten_to_x_command(CalcState state) {
+    return unary_result(state, checked::pow(ten_to_x_base, state.stack[stack_x]));
 }
 
-void hms_plus_command() {
-    hms_arithmetic_command([](double y, double x) { return y + x; });
+Outcome e_to_x_command(CalcState state) {
+    return unary_result(state, checked::exp(state.stack[stack_x]));
 }
 
-void hms_minus_command() {
-    hms_arithmetic_command([](double y, double x) { return y - x; });
+Outcome factorial_command(CalcState state) {
+    return unary_result(state, factorial(state.stack[stack_x]));
+}
+
+Outcome rad_to_deg_command(CalcState state) {
+    return unary_result(state, state.stack[stack_x] * radians_to_degrees);
+}
+
+Outcome deg_to_rad_command(CalcState state) {
+    return unary_result(state, state.stack[stack_x] * degrees_to_radians);
+}
+
+Outcome hms_plus_command(CalcState state) {
+    return hms_arithmetic_command(state, [](double y, double x) { return y + x; });
+}
+
+Outcome hms_minus_command(CalcState state) {
+    return hms_arithmetic_command(state, [](double y, double x) { return y - x; });
 }
 
 // The fields are read from the text rounded to ten decimals, so a value that a double holds
@@ -250,27 +241,23 @@ double hours_to_hms(double hours) {
 
 // Only whole numbers from 1 to 170 have a factorial in range. The range of a 32-bit integer
 // is tested on the double first, so that no out-of-range value is ever converted.
-std::int16_t factorial(double n, double& result) {
+Result<double> factorial(double n) {
     constexpr double lowest = std::numeric_limits<std::int32_t>::min();
     constexpr double highest = std::numeric_limits<std::int32_t>::max();
     if (!(n >= lowest && n <= highest) || static_cast<std::int32_t>(n) != n) {
-        report_error(DATA_ERROR);
-        return 0;
+        return DATA_ERROR;
     }
     if (n <= 0) {
-        report_error(DOMAIN);
-        return 0;
+        return DOMAIN;
     }
     if (n > factorial_limit) {
-        report_error(OVERFLOW);
-        return 0;
+        return OVERFLOW;
     }
     double product = n;
     for (int factor = static_cast<int>(n) - 1; factor >= 1; --factor) {
         product = factor * product;
     }
-    result = product;
-    return 1;
+    return product;
 }
 
 } // namespace rpn

@@ -14,6 +14,7 @@
 #include "model/commands.h"
 #include "persist/state_file.h"
 #include "screen/console.h"
+#include "screen/panels.h"
 #include "screen/scripted_device.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ namespace rpn::fuzz {
 namespace {
 
 // Where error messages stand: inside the X box, over the entry line.
-constexpr int message_column = 14;
+constexpr int message_column = screen_column(message_place);
 
 bool same_bits(double a, double b) {
     return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
@@ -62,25 +63,7 @@ bool is_command_code(std::int16_t code) {
 
 // The commands after which LASTx holds what it held before them.
 bool keeps_last_x(std::int16_t code) {
-    switch (code) {
-    case CLX:
-    case CHS:
-    case SWAP_XY:
-    case LAST_X:
-    case FIX:
-    case ENTER:
-    case SCI:
-    case STO:
-    case RCL:
-    case ROLL_DOWN:
-    case ROLL_UP:
-    case PI:
-    case CLREGS:
-    case EXIT:
-        return true;
-    default:
-        return false;
-    }
+    return is_command_code(code) && commands[code].last_x == LastX::kept;
 }
 
 bool x_line_is_blank() {

@@ -44,7 +44,7 @@ void check_number_texts() {
         for (const double value : values) {
             std::array<char, number_text_size> buffer;
             buffer.fill('\xff');
-            const char* text = format_number(buffer, value, digits);
+            const char* text = format_number(buffer, value, digits, calc.sci_mode);
             const std::size_t length = strnlen(text, buffer.size());
             if (text != buffer.data() || length == 0 || length > longest_number_text) {
                 fail("format_number with " + std::to_string(digits) + " digits made a text of " +

@@ -12,6 +12,7 @@
 #include "compute/number_format.h"
 #include "model/calc_state.h"
 #include "screen/device.h"
+#include "screen/panels.h"
 
 #include <array>
 #include <cstdint>
@@ -59,18 +60,14 @@ inline constexpr std::array<ValueField, register_count> register_fields{{
     {"R9", 55, 22, blank},
 }};
 
-inline constexpr int x_line_row = 10;
-inline constexpr int x_line_first_column = 12;
-inline constexpr int x_line_last_column = 29;
+inline constexpr int x_line_row = screen_row(x_line);
+inline constexpr int x_line_first_column = screen_column(x_line);
+inline constexpr int x_line_last_column = x_line_first_column + x_line_cells - 1;
 
 // The text that format_number makes for the value in the given display mode.
 inline std::string number_text(double value, std::int16_t digits, std::int16_t sci_mode) {
-    const std::int16_t current_mode = calc.sci_mode;
-    calc.sci_mode = sci_mode;
     std::array<char, number_text_size> buffer{};
-    std::string text = format_number(buffer, value, digits);
-    calc.sci_mode = current_mode;
-    return text;
+    return format_number(buffer, value, digits, sci_mode);
 }
 
 inline std::string describe(std::string_view field, const ScreenImage& screen, int row,

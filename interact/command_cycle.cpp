@@ -1,15 +1,19 @@
 // The command cycle: one pass shows the stack, reads an entry with its command key, stores
-// the number in X and LASTx, takes the snapshot from which a failing command is undone, and
-// performs the command through the handler table below.
+// the number in X, takes the snapshot from which a failing command is undone, and performs the
+// command through the handler table below. The command computes from a copy of the state;
+// the cycle alone commits the outcome or hands its error to the reporter. The command table's
+// columns say what LASTx and recall_lift hold afterwards and what follows the command.
 #include "interact/command_cycle.h"
 
 #include "compute/arithmetic.h"
+#include "compute/registers.h"
 #include "compute/scientific.h"
+#include "compute/stack_commands.h"
 #include "interact/entry_editor.h"
-#include "interact/registers.h"
+#include "interact/prompts.h"
+#include "interact/reporter.h"
 #include "model/calc_state.h"
 #include "model/commands.h"
-#include "model/keys.h"
 #include "persist/state_file.h"
 #include "screen/console.h"
 #include "screen/panels.h"
@@ -17,27 +21,22 @@
 
 #include <array>
 #include <cstdio>
-#include <numbers>
 #include <utility>
 
 namespace rpn {
 
 namespace {
 
-// Where the main entry line lies in the main window's inner window, and how much it takes.
-constexpr int entry_column = 9;
-constexpr int entry_row = 8;
-constexpr int entry_width = 17;
 // Significant digits of the text of X that an entry without typing reads back.
 constexpr int x_text_digits = 11;
 
 struct Handler {
     CommandCode code;
-    void (*perform)();
+    Computation perform;
 };
 
-// The register and display commands never change LASTx: the cycle has set it to the number
-// entered, so they put it back before they prompt.
+// The register and display commands read their register, operation or digits at a prompt
+// first.
 constexpr std::array<Handler, command_count> handlers{{
     {CLX, clear_x_command},
     {ADD, add_command},
@@ -66,35 +65,15 @@ constexpr std::array<Handler, command_count> handlers{{
     {TEN_TO_X, ten_to_x_command},
     {E_TO_X, e_to_x_command},
     {FACTORIAL, factorial_command},
-    {FIX,
-     [] {
-         put_last_x_back();
-         prompt_fix(cycle_colours);
-     }},
+    {FIX, prompt_fix},
     {ENTER, enter_command},
-    {SCI,
-     [] {
-         put_last_x_back();
-         prompt_sci(cycle_colours);
-     }},
-    {STO,
-     [] {
-         put_last_x_back();
-         prompt_store(cycle_colours);
-     }},
-    {RCL,
-     [] {
-         put_last_x_back();
-         prompt_recall(cycle_colours);
-     }},
+    {SCI, prompt_sci},
+    {STO, prompt_store},
+    {RCL, prompt_recall},
     {ROLL_DOWN, roll_down_command},
     {ROLL_UP, roll_up_command},
     {PI, pi_command},
-    {CLREGS,
-     [] {
-         put_last_x_back();
-         clear_registers();
-     }},
+    {CLREGS, clear_registers_command},
     {EXIT, exit_command},
     {RAD_TO_DEG, rad_to_deg_command},
     {DEG_TO_RAD, deg_to_rad_command},
@@ -104,17 +83,21 @@ constexpr std::array<Handler, command_count> handlers{{
 
 static_assert(is_indexed_by_code(handlers));
 
+// What an entry began with: an entry out of range leaves the calculator so, and carries out
+// no command.
+struct EntryStart {
+    Stack stack;
+    std::int16_t digit_lift;
+    std::int16_t recall_lift;
+};
+
 double& x() {
     return calc.stack[stack_x];
 }
 
 } // namespace
 
-void put_last_x_back() {
-    calc.last_x = calc.saved_last_x;
-}
-
-void run_command_cycle() {
+std::optional<ErrorKind> run_command_cycle() {
     // The last command has completed: the first time the calculator waits with no key waiting
     // (its result on the screen), the state file gets it, so that a kill or a crash loses at
     // most the command under way.
@@ -127,77 +110,49 @@ void run_command_cycle() {
     std::array<char, entry_text_size> entry_buffer{};
     std::snprintf(entry_buffer.data(), entry_buffer.size(), "%.*g", x_text_digits, x());
     calc.saved_last_x = calc.last_x;
+    const EntryStart start{calc.stack, calc.digit_lift, calc.recall_lift};
 
-    const std::optional<double> entered =
-        enter_number(cycle_colours, entry_column, entry_row, entry_width, entry_buffer,
-                     command_keys, 0, main_entry_max_chars);
-    if (!entered) {
-        return;
+    const EntryResult entry = enter_number(entry_buffer);
+    if (entry.end == EntryEnd::out_of_range) {
+        report_error(entry.error, start.stack);
+        calc.digit_lift = start.digit_lift;
+        calc.recall_lift = start.recall_lift;
+        return entry.error;
     }
-    x() = *entered;
-    calc.last_x = *entered;
+    if (entry.end == EntryEnd::command_key) {
+        x() = entry.number;
+    }
+    return perform_command(entry.command);
+}
+
+std::optional<ErrorKind> perform_command(CommandCode code) {
+    calc.command_code = code;
     take_snapshot();
     calc.error_shown = 0;
-    handlers[calc.command_code].perform();
-    if (calc.command_code != CLX && calc.command_code != ENTER) {
+
+    const Command& command = commands[code];
+    calc.last_x = command.last_x == LastX::operand ? x() : calc.saved_last_x;
+    const Outcome outcome = handlers[code].perform(calc);
+    std::optional<ErrorKind> reported;
+    if (outcome.failed()) {
+        reported = outcome.error();
+        report_error(outcome.error(), calc.saved_stack);
+    } else {
+        calc = outcome.value();
+    }
+    if (command.recall_lift == RecallLift::set) {
         calc.recall_lift = 1;
     }
-}
-
-void clear_x_command() {
-    put_last_x_back();
-}
-
-void change_sign_command() {
-    x() = -x();
-    put_last_x_back();
-}
-
-void swap_xy_command() {
-    std::swap(calc.stack[stack_x], calc.stack[stack_y]);
-    put_last_x_back();
-}
-
-void last_x_command() {
-    put_last_x_back();
-    if (calc.recall_lift) {
-        lift_stack();
+    switch (command.after) {
+    case After::next_cycle:
+        break;
+    case After::redraw_registers:
+        show_register_panel();
+        break;
+    case After::end_program:
+        end_program();
     }
-    x() = calc.last_x;
-}
-
-void enter_command() {
-    put_last_x_back();
-    lift_stack();
-}
-
-void roll_down_command() {
-    const double held = x();
-    x() = calc.stack[stack_y];
-    drop_stack();
-    calc.stack[stack_t] = held;
-    put_last_x_back();
-}
-
-void roll_up_command() {
-    const double held = calc.stack[stack_t];
-    lift_stack();
-    x() = held;
-    put_last_x_back();
-}
-
-void pi_command() {
-    if (calc.recall_lift) {
-        lift_stack();
-    }
-    x() = std::numbers::pi;
-    put_last_x_back();
-}
-
-void exit_command() {
-    put_last_x_back();
-    calc.recall_lift = 1;
-    end_program();
+    return reported;
 }
 
 void exit_routine() {

@@ -1,10 +1,22 @@
-// The command cycle, the stack commands it performs itself, and the end of the program.
+// The command cycle and the end of the program.
 #pragma once
+
+#include "compute/errors.h"
+#include "model/commands.h"
+
+#include <optional>
 
 namespace rpn {
 
-// Shows the stack, reads one entry and performs its command.
-void run_command_cycle();
+// Shows the stack, reads one entry and performs its command: commits the command's outcome,
+// or hands its error (or the entry's) to the reporter. Returns the error reported, if any.
+std::optional<ErrorKind> run_command_cycle();
+
+// The cycle's part after the entry: performs the command on X as the entry left it, with
+// calc.saved_last_x holding LASTx from before the entry. Records the command, takes the
+// snapshot, sets LASTx by the command's column, then commits the outcome or reports its error.
+// Returns the error reported, if any.
+std::optional<ErrorKind> perform_command(CommandCode code);
 
 // Ends the program: saves the state, restores the screen and the console. Runs once.
 void exit_routine();
@@ -14,19 +26,5 @@ struct ProgramExit {};
 
 // Runs the exit routine and leaves the program with status 0 (throws ProgramExit).
 [[noreturn]] void end_program();
-
-// The stack commands.
-void clear_x_command();
-void change_sign_command();
-void swap_xy_command();
-void last_x_command();
-void enter_command();
-void roll_down_command();
-void roll_up_command();
-void pi_command();
-void exit_command();
-
-// last_x <- saved_last_x: undoes the cycle's setting of LASTx for commands that do not compute.
-void put_last_x_back();
 
 } // namespace rpn

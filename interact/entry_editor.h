@@ -2,13 +2,15 @@
 // and a power-of-ten exponent, and the command key that ends it.
 #pragma once
 
+#include "compute/errors.h"
+#include "model/commands.h"
+
 #include <cstdint>
-#include <optional>
 #include <span>
 
 namespace rpn {
 
-// The colours that the command cycle hands to the entry editor and to the prompts.
+// The colours that the command cycle uses for the entry editor and the prompts.
 struct EntryColours {
     std::int16_t normal_fg; // while redrawing the stack panel and on leaving the entry line
     std::int16_t normal_bg;
@@ -27,15 +29,28 @@ inline constexpr std::size_t entry_text_size = 82;
 // code 0 is in no set.
 bool is_in_set(int c, const char* set);
 
-// Reads a number into text on the field at (column, row) of the current window, width + 1
-// cells wide, until a key of terminators ends it; sets calc.command_code, calc.digit_lift and
-// calc.recall_lift. A width above 4 makes it the main entry line, which shows X first and
-// lifts the stack when a number is begun while digit_lift is set; a narrower one is the
-// exponent entry. Returns the number entered (0.0 when cancelled with Backspace), or nothing
-// when the entry's value is out of range: the error has been reported and the calculator
-// is as it was when the entry began.
-std::optional<double> enter_number(EntryColours colours, int column, int row, int width,
-                                   std::span<char, entry_text_size> text, const char* terminators,
-                                   std::int16_t point_seen, std::int16_t max_chars);
+// How an entry ended.
+enum class EntryEnd : std::uint8_t {
+    command_key,  // a key of command_keys: the number and the key's command
+    cleared,      // Backspace took away the last character, or found none: the command is CLX
+    out_of_range, // the number with its exponent lies outside the double range: the error
+};
+
+struct EntryResult {
+    EntryEnd end;
+    CommandCode command; // the command to perform; CLX when cleared
+    double number;       // command_key: the number entered, read from the text
+    ErrorKind error;     // out_of_range: the error to report
+};
+
+// The main entry on the X line. Shows X, lifts the stack when a number is begun while
+// digit_lift is set, takes "m" on an empty line as CHS and "e" as the start of the exponent.
+// The text starts as X's text, which an entry without typing reads back. Sets digit_lift and
+// recall_lift as the entry leaves them; changes nothing else of calc but the lifted stack.
+EntryResult enter_number(std::span<char, entry_text_size> text);
+
+// The exponent's entry on the same line: up to three digits and a sign change; never
+// out_of_range. A cleared exponent clears digit_lift and recall_lift.
+EntryResult enter_exponent(std::span<char, entry_text_size> text);
 
 } // namespace rpn

@@ -1,5 +1,5 @@
-// The calculator's working state: one global record that every subsystem reads and writes
-// directly, and the four primitives that move values on the stack.
+// The calculator's working state: one global record, and the primitives that move values on a
+// stack. The command cycle commits into the record what the commands compute from a copy of it.
 #pragma once
 
 #include <array>
@@ -16,17 +16,20 @@ inline constexpr int stack_t = 3;
 inline constexpr int stack_depth = 4;
 inline constexpr int register_count = 10;
 
+using Stack = std::array<double, stack_depth>;
+using Registers = std::array<double, register_count>;
+
 struct CalcState {
     // The RPN stack: index 0 is X, 1 Y, 2 Z, 3 T.
-    std::array<double, stack_depth> stack{};
+    Stack stack{};
     // Storage registers R0 to R9, indexed by the register's digit.
-    std::array<double, register_count> registers{};
+    Registers registers{};
     // LASTx: after a computing command, the X on which that command worked.
     double last_x = 0.0;
     // Snapshot: LASTx as it was when the current command cycle began, recorded before the entry.
     double saved_last_x = 0.0;
     // Snapshot: the stack as it was when the current command was dispatched.
-    std::array<double, stack_depth> saved_stack{};
+    Stack saved_stack{};
     // CommandCode of the command being performed, or of the last one performed; 0 to 40 from
     // the end of the first entry of a run on.
     std::int16_t command_code = 0;
@@ -46,12 +49,10 @@ struct CalcState {
 extern CalcState calc;
 
 // T <- Z, Z <- Y, Y <- X; X keeps its value.
-void lift_stack();
+void lift_stack(Stack& stack);
 // Y <- Z, Z <- T; X and T keep their values.
-void drop_stack();
+void drop_stack(Stack& stack);
 // saved_stack <- stack.
 void take_snapshot();
-// last_x <- saved_last_x, stack <- saved_stack; nothing else changes.
-void restore_snapshot();
 
 } // namespace rpn

@@ -1,11 +1,14 @@
-// The command codes, the keys that produce them and their labels on the command panel.
-// The command cycle performs them through its own table of handlers, indexed by the same codes.
+// The command codes, the keys that produce them, their labels on the command panel, and the
+// rules that the command cycle applies around each of them. The cycle performs the commands
+// through its own table of handlers, indexed by the same codes.
 #pragma once
 
 #include "model/keys.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 namespace rpn {
@@ -54,66 +57,84 @@ enum CommandCode : std::int16_t {
     HMS_MINUS = 40,
 };
 
-inline constexpr int command_count = 41;
+// What LASTx holds after the command; the cycle sets it before the command runs.
+enum class LastX : std::uint8_t {
+    operand, // the X on which the command worked: every computing command
+    kept,    // LASTx from before the cycle
+};
 
-// The keys that end a number entry, NUL-terminated, in their stored order. "m" (CHS) and "e"
-// (the exponent) are not among them: the entry editor handles both itself.
-inline constexpr char command_keys[] = "\x1b\r+-/*SsCcTt\\xXildDygnrpNGFfE[]RUPZ<>{}";
-static_assert(sizeof command_keys - 1 == 39);
+// What recall_lift holds after the command.
+enum class RecallLift : std::uint8_t {
+    set,        // 1: a following RCL, LASTx or PI lifts the stack
+    as_entered, // as the entry left it: Backspace and Enter clear it
+};
+
+// What the cycle does once the command's outcome is committed.
+enum class After : std::uint8_t {
+    next_cycle,
+    redraw_registers, // the register panel at once
+    end_program,      // the exit routine; the program ends
+};
 
 struct Command {
     CommandCode code;
     std::uint8_t key;       // the key that gives the code when it ends an entry
     std::string_view label; // entry on the command panel, code page 437; empty for none
+    LastX last_x;
+    RecallLift recall_lift;
+    After after;
 };
 
 // Every command, indexed by its code.
 // Labels are in code page 437: 0x18 up arrow, 0x19 down arrow, 0x1A right arrow, 0x1B left
 // arrow, 0xFB square root, 0xFD superscript two.
-inline constexpr std::array<Command, command_count> commands{{
-    {CLX, key_backspace, "\x1b - clx"},
-    {ADD, '+', ""},
-    {SUBTRACT, '-', ""},
-    {MULTIPLY, '*', ""},
-    {DIVIDE, '/', ""},
-    {SINE, 's', "s - Sine"},
-    {COSINE, 'c', "c - Cosine"},
-    {TANGENT, 't', "t - Tangent"},
-    {ARC_SINE, 'S', "S - Arc Sine"},
-    {ARC_COSINE, 'C', "C - Arc Cos"},
-    {ARC_TANGENT, 'T', "T - Arc Tan"},
-    {CHS, 'm', "m - CHS"},
-    {SWAP_XY, '\\', "\\ - x<>y"},
-    {SQUARE, 'x', "x - x\xfd"},
-    {SQUARE_ROOT, 'X', "X - \xfbx"},
-    {RECIPROCAL, 'i', "i - 1/x"},
-    {LAST_X, 'l', "l - Last x"},
-    {TO_HOURS, 'd', "d - \x1aHR"},
-    {TO_HMS, 'D', "D - \x1aHMS"},
-    {POWER, 'y', "y - y\x18x"},
-    {LOG, 'g', "g - Log x"},
-    {LN, 'n', "n - Ln x"},
-    {TO_POLAR, 'p', "p - \x1aPolar"},
-    {TO_RECT, 'r', "r - \x1aRect"},
-    {TEN_TO_X, 'G', "G - 10\x18x"},
-    {E_TO_X, 'N', "N - e\x18x"},
-    {FACTORIAL, 'F', "F - x!"},
-    {FIX, 'f', "f - FIX"},
-    {ENTER, key_enter, ""},
-    {SCI, 'E', "E - SCI"},
-    {STO, '[', "[ - STO"},
-    {RCL, ']', "] - RCL"},
-    {ROLL_DOWN, 'R', "R - R\x19"},
-    {ROLL_UP, 'U', "U - R\x18"},
-    {PI, 'P', "P - PI"},
-    {CLREGS, 'Z', "Z - CLREGS"},
-    {EXIT, key_escape, "ESC - E X I T"},
+inline constexpr Command commands[] = {
+    {CLX, key_backspace, "\x1b - clx", LastX::kept, RecallLift::as_entered, After::next_cycle},
+    {ADD, '+', "", LastX::operand, RecallLift::set, After::next_cycle},
+    {SUBTRACT, '-', "", LastX::operand, RecallLift::set, After::next_cycle},
+    {MULTIPLY, '*', "", LastX::operand, RecallLift::set, After::next_cycle},
+    {DIVIDE, '/', "", LastX::operand, RecallLift::set, After::next_cycle},
+    {SINE, 's', "s - Sine", LastX::operand, RecallLift::set, After::next_cycle},
+    {COSINE, 'c', "c - Cosine", LastX::operand, RecallLift::set, After::next_cycle},
+    {TANGENT, 't', "t - Tangent", LastX::operand, RecallLift::set, After::next_cycle},
+    {ARC_SINE, 'S', "S - Arc Sine", LastX::operand, RecallLift::set, After::next_cycle},
+    {ARC_COSINE, 'C', "C - Arc Cos", LastX::operand, RecallLift::set, After::next_cycle},
+    {ARC_TANGENT, 'T', "T - Arc Tan", LastX::operand, RecallLift::set, After::next_cycle},
+    {CHS, 'm', "m - CHS", LastX::kept, RecallLift::set, After::next_cycle},
+    {SWAP_XY, '\\', "\\ - x<>y", LastX::kept, RecallLift::set, After::next_cycle},
+    {SQUARE, 'x', "x - x\xfd", LastX::operand, RecallLift::set, After::next_cycle},
+    {SQUARE_ROOT, 'X', "X - \xfbx", LastX::operand, RecallLift::set, After::next_cycle},
+    {RECIPROCAL, 'i', "i - 1/x", LastX::operand, RecallLift::set, After::next_cycle},
+    {LAST_X, 'l', "l - Last x", LastX::kept, RecallLift::set, After::next_cycle},
+    {TO_HOURS, 'd', "d - \x1aHR", LastX::operand, RecallLift::set, After::next_cycle},
+    {TO_HMS, 'D', "D - \x1aHMS", LastX::operand, RecallLift::set, After::next_cycle},
+    {POWER, 'y', "y - y\x18x", LastX::operand, RecallLift::set, After::next_cycle},
+    {LOG, 'g', "g - Log x", LastX::operand, RecallLift::set, After::next_cycle},
+    {LN, 'n', "n - Ln x", LastX::operand, RecallLift::set, After::next_cycle},
+    {TO_POLAR, 'p', "p - \x1aPolar", LastX::operand, RecallLift::set, After::next_cycle},
+    {TO_RECT, 'r', "r - \x1aRect", LastX::operand, RecallLift::set, After::next_cycle},
+    {TEN_TO_X, 'G', "G - 10\x18x", LastX::operand, RecallLift::set, After::next_cycle},
+    {E_TO_X, 'N', "N - e\x18x", LastX::operand, RecallLift::set, After::next_cycle},
+    {FACTORIAL, 'F', "F - x!", LastX::operand, RecallLift::set, After::next_cycle},
+    {FIX, 'f', "f - FIX", LastX::kept, RecallLift::set, After::next_cycle},
+    {ENTER, key_enter, "", LastX::kept, RecallLift::as_entered, After::next_cycle},
+    {SCI, 'E', "E - SCI", LastX::kept, RecallLift::set, After::next_cycle},
+    {STO, '[', "[ - STO", LastX::kept, RecallLift::set, After::next_cycle},
+    {RCL, ']', "] - RCL", LastX::kept, RecallLift::set, After::next_cycle},
+    {ROLL_DOWN, 'R', "R - R\x19", LastX::kept, RecallLift::set, After::next_cycle},
+    {ROLL_UP, 'U', "U - R\x18", LastX::kept, RecallLift::set, After::next_cycle},
+    {PI, 'P', "P - PI", LastX::kept, RecallLift::set, After::next_cycle},
+    {CLREGS, 'Z', "Z - CLREGS", LastX::kept, RecallLift::set, After::redraw_registers},
+    {EXIT, key_escape, "ESC - E X I T", LastX::kept, RecallLift::set, After::end_program},
     // The blank is stepped back over by the backspace byte and overwritten: R->D on screen.
-    {RAD_TO_DEG, '<', "< - R\x1a \bD"},
-    {DEG_TO_RAD, '>', "> - D\x1aR"},
-    {HMS_PLUS, '{', "{ - HMS+"},
-    {HMS_MINUS, '}', "} - HMS-"},
-}};
+    {RAD_TO_DEG, '<', "< - R\x1a \bD", LastX::operand, RecallLift::set, After::next_cycle},
+    {DEG_TO_RAD, '>', "> - D\x1aR", LastX::operand, RecallLift::set, After::next_cycle},
+    {HMS_PLUS, '{', "{ - HMS+", LastX::operand, RecallLift::set, After::next_cycle},
+    {HMS_MINUS, '}', "} - HMS-", LastX::operand, RecallLift::set, After::next_cycle},
+};
+
+inline constexpr int command_count = static_cast<int>(std::size(commands));
+static_assert(command_count == HMS_MINUS + 1);
 
 // Whether each entry of a table indexed by command code holds its own code.
 template <typename Table> constexpr bool is_indexed_by_code(const Table& table) {
@@ -125,6 +146,26 @@ template <typename Table> constexpr bool is_indexed_by_code(const Table& table) 
     return true;
 }
 static_assert(is_indexed_by_code(commands));
+
+// Backspace (CLX) and "m" (CHS) end no entry: the entry editor handles both itself, as it does
+// "e", the exponent.
+constexpr bool ends_entry(CommandCode code) {
+    return code != CLX && code != CHS;
+}
+
+// The keys that end a number entry, NUL-terminated, in table order.
+inline constexpr auto command_keys = [] {
+    constexpr auto count = std::ranges::count_if(
+        commands, [](const Command& command) { return ends_entry(command.code); });
+    std::array<char, count + 1> keys{};
+    std::size_t next = 0;
+    for (const Command& command : commands) {
+        if (ends_entry(command.code)) {
+            keys[next++] = static_cast<char>(command.key);
+        }
+    }
+    return keys;
+}();
 
 // The command panel's line for the exponent key, which ends no entry and has no code.
 inline constexpr std::string_view exponent_key_label = "e - EEX";

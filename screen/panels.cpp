@@ -1,9 +1,9 @@
 // The panels inside the main window. Three windows are cut from the rectangle (l, t, r, b) of
 // main_window_spec: the outer window is the rectangle itself, with the frame on its columns
 // 2 and r - l and its rows 1 and b - t + 1; the inner window (l + 2, t + 1, r - 2, b - 1) is
-// the inside of the frame; the stack area (l + 2, t + 1, r - 45, b - 10) is the left part of
-// the inner window above the registers. Positions below are columns and rows of the window
-// that is current when they are used.
+// the inside of the frame; the stack area (30 columns by 11 rows from the inner window's
+// corner) is the left part of the inner window above the registers. Positions below are
+// columns and rows of the window that is current when they are used.
 #include "screen/panels.h"
 
 #include "compute/number_format.h"
@@ -41,10 +41,23 @@ constexpr std::uint8_t tee_right = 0xCC;  // ╠ on the frame's left side
 constexpr std::uint8_t horizontal = 0xCD; // ═
 constexpr std::uint8_t tee_left = 0xB9;   // ╣ on the frame's right side
 
-// Outer window: the top line of the frame and the line that divides off the registers.
+// Outer window: the frame's left column and top row, the line that divides off the registers,
+// the separator between the stack and the command list, and the two panel titles on lines of
+// the frame.
+constexpr int frame_left_column = 2;
 constexpr int frame_top_row = 1;
 constexpr int register_line_row = 16;
 constexpr int function_separator_column = 33;
+constexpr Place functions_title{50, frame_top_row};
+constexpr Place registers_title{4, register_line_row};
+
+// Inner window: the stack area, its top-left part, which the stack panel's black fills, and
+// the stack box inside it.
+constexpr int stack_area_columns = 30;
+constexpr int stack_area_rows = 11;
+constexpr Place stack_box{2, 1};
+constexpr int stack_box_width = 28;
+constexpr int stack_box_height = 11;
 
 // Inner window: the stack box and the X box with their labels.
 struct Label {
@@ -68,9 +81,9 @@ struct ValueField {
     int row;
     bool ends_on_box_side = false;
 };
-constexpr ValueField t_field{9, 2};
-constexpr ValueField z_field{9, 4};
-constexpr ValueField y_field{9, 6};
+constexpr ValueField t_field{x_line.column, 2};
+constexpr ValueField z_field{x_line.column, 4};
+constexpr ValueField y_field{x_line.column, 6};
 constexpr ValueField last_x_field{12, 10, true};
 
 // Inner window: the command list, three columns of labels; row 7 stays empty.
@@ -153,34 +166,37 @@ void set_outer_window(const WindowSpec& spec) {
     set_window(spec.left, spec.top, spec.right, spec.bottom);
 }
 
+// The inner window's top-left corner is two columns and one row into the rectangle.
 void set_stack_area(const WindowSpec& spec) {
-    set_window(spec.left + 2, spec.top + 1, spec.right - 45, spec.bottom - 10);
+    const int left = spec.left + 2;
+    const int top = spec.top + 1;
+    set_window(left, top, left + stack_area_columns - 1, top + stack_area_rows - 1);
 }
 
 void draw_separators(const WindowSpec& spec) {
     const int frame_right_column = spec.right - spec.left;
     const int frame_bottom_row = spec.bottom - spec.top + 1;
 
-    move_cursor(2, register_line_row);
+    move_cursor(frame_left_column, register_line_row);
     put_char(tee_right);
-    for (int column = 3; column < frame_right_column; ++column) {
+    for (int column = frame_left_column + 1; column < frame_right_column; ++column) {
         put_char(horizontal);
     }
     put_char(tee_left);
-    put_string_at(4, register_line_row, " REGISTERS ");
+    put_string_at(registers_title.column, registers_title.row, " REGISTERS ");
 
-    draw_separator((spec.right - spec.left) / 2, register_line_row, frame_bottom_row);
+    draw_separator(frame_right_column / 2, register_line_row, frame_bottom_row);
     draw_separator(function_separator_column, frame_top_row, register_line_row);
 }
 
 void draw_stack_boxes() {
-    move_cursor(2, 1);
-    draw_single_frame(28, 11);
+    move_cursor(stack_box.column, stack_box.row);
+    draw_single_frame(stack_box_width, stack_box_height);
     for (const Label& label : stack_labels) {
         put_string_at(label.column, label.row, label.text);
     }
-    move_cursor(8, 7);
-    draw_single_frame(20, 3);
+    move_cursor(x_box.column, x_box.row);
+    draw_single_frame(x_box_width, x_box_height);
 }
 
 void draw_command_list() {
@@ -206,7 +222,7 @@ void draw_help_panel() {
     set_outer_window(spec);
     set_text_colour(spec.frame_fg);
     set_text_background(spec.frame_bg);
-    put_string_at(50, frame_top_row, " FUNCTIONS ");
+    put_string_at(functions_title.column, functions_title.row, " FUNCTIONS ");
     draw_separators(spec);
 
     set_stack_area(spec);
@@ -250,6 +266,11 @@ void show_register_panel() {
                    calc.registers[index]);
     }
     set_cursor_shape(cursor_start_line, cursor_end_line);
+}
+
+void print_number(double value, std::int16_t digits) {
+    std::array<char, number_text_size> text;
+    put_string(format_number(text, value, digits, calc.sci_mode));
 }
 
 } // namespace rpn

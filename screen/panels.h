@@ -2,7 +2,45 @@
 // stack with LASTx, and the registers.
 #pragma once
 
+#include "screen/window.h"
+
+#include <cstdint>
+
 namespace rpn {
+
+// A cell of the inner window of the main window (the inside of its frame): 1-based column and
+// row. Every place where the calculator shows or takes something is named here.
+struct Place {
+    int column;
+    int row;
+};
+
+// The X box on the stack panel, a single frame, and the X line inside it.
+inline constexpr Place x_box{8, 7};
+inline constexpr int x_box_width = 20;
+inline constexpr int x_box_height = 3;
+inline constexpr Place x_line{x_box.column + 1, x_box.row + 1};
+inline constexpr int x_line_cells = x_box_width - 2;
+
+// The prompts and the error messages stand two cells into the X line.
+inline constexpr Place message_place{x_line.column + 2, x_line.row};
+
+// The main entry takes the whole X line; the exponent's entry takes five cells of it, from
+// the twelfth on, so that it follows a mantissa of the full eleven characters.
+inline constexpr Place entry_place = x_line;
+inline constexpr int entry_cells = x_line_cells;
+inline constexpr Place exponent_place{x_line.column + 12, x_line.row};
+inline constexpr int exponent_cells = 5;
+
+// Screen coordinates of a place, for whoever reads the screen (tests, fuzzers). The inner
+// window starts two columns and one row into the main window's rectangle, which is the same in
+// both colour schemes.
+constexpr int screen_column(Place place) {
+    return colour_window_spec.left + 2 + place.column - 1;
+}
+constexpr int screen_row(Place place) {
+    return colour_window_spec.top + 1 + place.row - 1;
+}
 
 // Draws the fixed parts once, right after the main window has opened.
 void draw_help_panel();
@@ -13,5 +51,9 @@ void show_stack_panel();
 
 // Writes R0 to R9. The inner window must be current.
 void show_register_panel();
+
+// Writes the text of the value at the console's cursor in the current colours, in the
+// calculator's display mode.
+void print_number(double value, std::int16_t digits);
 
 } // namespace rpn

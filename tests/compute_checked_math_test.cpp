@@ -1,5 +1,5 @@
 // The error rules of the mathematical functions: the pure rule of pow, and each checked
-// function on both sides of its limits.
+// function on both sides of its limits, returning its error as a value.
 #include "compute/checked_math.h"
 #include "tests/compute_fixture.h"
 
@@ -81,12 +81,10 @@ TEST(PowRule, RulesApplyInTheirOrder) {
 
 struct CheckedCase {
     const char* name;
-    std::function<double()> call;
+    std::function<Result<double>()> call;
     std::optional<ErrorKind> error;
     double value; // the result without an error
 };
-
-constexpr double restored_x = 17;
 
 TEST(CheckedMath, FunctionsReportOnlyBeyondTheirLimits) {
     const double big = 9007199254740992.0; // 2^53
@@ -144,14 +142,20 @@ TEST(CheckedMath, FunctionsReportOnlyBeyondTheirLimits) {
         SCOPED_TRACE(test.name);
         ScriptedDevice device("x");
         testing::attach_working_area(device);
-        calc = testing::dispatched_on({restored_x, 2, 3, 4});
 
-        const double result = test.call();
+        const Result<double> result = test.call();
 
-        EXPECT_EQ(testing::message_on_x_line(), test.error);
-        EXPECT_EQ(device.keys_read(), test.error ? 1u : 0u);
-        // A function that fails returns the X that the report has put back.
-        EXPECT_TRUE(same_value(test.error ? restored_x : test.value, result));
+        if (test.error) {
+            ASSERT_TRUE(result.failed());
+            EXPECT_EQ(result.error(), *test.error);
+        } else {
+            ASSERT_FALSE(result.failed());
+            EXPECT_TRUE(same_value(test.value, result.value()));
+        }
+        // An error is a value: nothing is shown and no key is read.
+        EXPECT_EQ(testing::message_on_x_line(), std::nullopt);
+        EXPECT_EQ(device.keys_read(), 0u);
+        EXPECT_EQ(device.beeps(), 0u);
     }
 }
 

@@ -14,7 +14,6 @@ namespace {
 
 using testing::RunOptions;
 using testing::ScriptedRun;
-using testing::Stack;
 
 constexpr double earlier_last_x = 42;
 constexpr double r3_before = 10;

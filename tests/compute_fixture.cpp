@@ -50,7 +50,7 @@ CalcState dispatched_on(const Stack& stack) {
 }
 
 std::optional<ErrorKind> message_on_x_line() {
-    const std::string shown = screen_text(x_line_row, x_line_first_column, message_last_column);
+    const std::string shown = screen_text(x_line_row, message_first_column, message_last_column);
     for (int kind = 0; kind < error_kind_count; ++kind) {
         if (shown == error_messages[kind]) {
             return static_cast<ErrorKind>(kind);

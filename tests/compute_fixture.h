@@ -4,6 +4,7 @@
 
 #include "compute/errors.h"
 #include "model/calc_state.h"
+#include "screen/panels.h"
 #include "screen/scripted_device.h"
 
 #include <array>
@@ -12,15 +13,13 @@
 
 namespace rpn::testing {
 
-using Stack = std::array<double, stack_depth>;
-
 // LASTx from before the command: the cycle records it before the entry.
 inline constexpr double earlier_last_x = 42;
 
-// Screen cells of the X line's entry field, where messages and prompts stand.
-inline constexpr int x_line_row = 10;
-inline constexpr int x_line_first_column = 14;
-inline constexpr int message_last_column = x_line_first_column + error_message_length - 1;
+// Screen cells of the X line where messages and prompts stand.
+inline constexpr int x_line_row = screen_row(x_line);
+inline constexpr int message_first_column = screen_column(message_place);
+inline constexpr int message_last_column = message_first_column + error_message_length - 1;
 
 // Attaches a fresh console on the device with the main window's working area current and
 // the grey on black that the entry editor leaves set.

@@ -1,6 +1,7 @@
-// The FIX, SCI, STO and RCL prompts and CLREGS, called directly. Esc at a prompt ends the
-// program and is tested end to end.
-#include "interact/registers.h"
+// The FIX, SCI, STO and RCL prompts, called directly, and CLREGS as the cycle performs it.
+// Esc at a prompt ends the program and is tested end to end.
+#include "interact/command_cycle.h"
+#include "interact/prompts.h"
 #include "screen/console.h"
 #include "tests/compute_fixture.h"
 #include "tests/screen_text.h"
@@ -13,8 +14,6 @@ namespace rpn {
 namespace {
 
 using testing::ComputeTest;
-using testing::Stack;
-using Registers = std::array<double, register_count>;
 
 constexpr std::uint8_t white_on_black = 0x0F;
 // An extended key: the 0 code and its second code.
@@ -25,17 +24,20 @@ std::string extended(std::string_view second_code) {
 class Prompts : public ComputeTest {
   protected:
     // Runs the prompt with the keys; every key must be read and none beeped.
-    void run_prompt(void (*prompt)(EntryColours), const std::string& keys) {
+    // The outcome is committed as the cycle commits it.
+    void run_prompt(Computation prompt, const std::string& keys) {
         device.add_keys(keys);
-        prompt(cycle_colours);
+        const Outcome outcome = prompt(calc);
         EXPECT_EQ(device.keys_left(), 0u);
         EXPECT_EQ(device.beeps(), 0u);
+        ASSERT_FALSE(outcome.failed()) << "error " << outcome.error();
+        calc = outcome.value();
     }
 };
 
 struct PromptTextCase {
     const char* name;
-    void (*prompt)(EntryColours);
+    Computation prompt;
     std::string keys;
     std::string shown;
 };
@@ -54,11 +56,11 @@ TEST_F(Prompts, StandOnTheEntryLineInThePromptColours) {
         run_prompt(test.prompt, test.keys);
 
         const int last_column =
-            testing::x_line_first_column + static_cast<int>(test.shown.size()) - 1;
-        EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::x_line_first_column,
+            testing::message_first_column + static_cast<int>(test.shown.size()) - 1;
+        EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::message_first_column,
                                        last_column + 1),
                   test.shown + " ");
-        for (int column = testing::x_line_first_column; column <= last_column; ++column) {
+        for (int column = testing::message_first_column; column <= last_column; ++column) {
             EXPECT_EQ(console_screen().at(column, testing::x_line_row).attribute, white_on_black);
         }
         EXPECT_EQ(console_screen().cursor_column, last_column + 1);
@@ -67,7 +69,7 @@ TEST_F(Prompts, StandOnTheEntryLineInThePromptColours) {
 
 struct DisplayCase {
     const char* name;
-    void (*prompt)(EntryColours);
+    Computation prompt;
     std::string keys;
     std::int16_t display_digits;
     std::int16_t sci_mode;
@@ -165,11 +167,12 @@ TEST_F(Prompts, RecallLiftsOnlyWhenRecallLiftIsSet) {
 TEST_F(Prompts, ClearRegistersZeroesThemAndShowsThePanel) {
     dispatch_on({1, 2, 3, 4});
     calc.registers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    clear_registers();
+    EXPECT_EQ(perform_command(CLREGS), std::nullopt);
 
     EXPECT_EQ(calc.registers, Registers{});
     EXPECT_TRUE(testing::same_stack({1, 2, 3, 4}, calc.stack));
-    EXPECT_EQ(calc.last_x, 1);
+    // CLREGS keeps LASTx from before the cycle.
+    EXPECT_EQ(calc.last_x, testing::earlier_last_x);
     // R0 heads the left column of the register panel, R9 ends the right one.
     EXPECT_EQ(testing::screen_text(18, 19, 29), "0.000000000");
     EXPECT_EQ(testing::screen_text(22, 55, 65), "0.000000000");

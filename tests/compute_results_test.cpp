@@ -1,9 +1,11 @@
-// Results of the arithmetic and scientific commands, called directly on the stack as the
-// command cycle dispatches them: bit for bit, with the stack's drop or its absence.
+// Results of the arithmetic and scientific commands, computed from the state as the command
+// cycle dispatches them: bit for bit, with the stack's drop or its absence, and nothing shown.
 #include "compute/arithmetic.h"
 #include "compute/scientific.h"
 #include "tests/compute_fixture.h"
 
+#include <bit>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <span>
@@ -12,7 +14,6 @@ namespace rpn {
 namespace {
 
 using testing::ComputeTest;
-using testing::Stack;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
@@ -22,7 +23,7 @@ constexpr std::int16_t sci = 1;
 
 struct ResultCase {
     const char* name;
-    void (*perform)();
+    Computation perform;
     Stack before;
     Stack after;
     std::int16_t sci_mode = fix;
@@ -36,12 +37,12 @@ class CommandResults : public ComputeTest {
             dispatch_on(test.before);
             calc.sci_mode = test.sci_mode;
 
-            test.perform();
+            const Outcome outcome = test.perform(calc);
 
-            EXPECT_TRUE(testing::same_stack(test.after, calc.stack));
+            ASSERT_FALSE(outcome.failed()) << "error " << outcome.error();
+            EXPECT_TRUE(testing::same_stack(test.after, outcome.value().stack));
             // LASTx stays the X on which the command worked.
-            EXPECT_TRUE(testing::same_value(test.before[stack_x], calc.last_x));
-            EXPECT_EQ(calc.error_shown, 0);
+            EXPECT_TRUE(testing::same_value(test.before[stack_x], outcome.value().last_x));
             EXPECT_EQ(device.beeps(), 0u);
             EXPECT_EQ(device.keys_read(), 0u);
         }
@@ -182,6 +183,37 @@ TEST_F(CommandResults, Scientific) {
         {"H.MMSS sum with NaN", hms_plus_command, {nan, 1, 7, 8}, {nan, 7, 8, 8}},
     };
     expect_results(cases);
+}
+
+struct NanCase {
+    const char* name;
+    Computation perform;
+    std::uint64_t x;
+    std::uint64_t y;
+    std::uint64_t result;
+};
+
+// Bit for bit: the NaN's sign shows on the screen and its payload goes into the state file.
+TEST(NanOperands, ASumKeepsXsNaNAndAProductYs) {
+    constexpr std::uint64_t plus_nan = 0x7FF8000000000000;
+    constexpr std::uint64_t minus_nan_with_payload = 0xFFF80000000ABCDE;
+    constexpr std::uint64_t signalling_nan = 0x7FF0000000000001;
+    const NanCase cases[] = {
+        {"sum", add_command, plus_nan, minus_nan_with_payload, plus_nan},
+        {"sum of a signalling X", add_command, signalling_nan, minus_nan_with_payload,
+         0x7FF8000000000001},
+        {"product", multiply_command, plus_nan, minus_nan_with_payload, minus_nan_with_payload},
+        {"product of a signalling Y", multiply_command, plus_nan, signalling_nan,
+         0x7FF8000000000001},
+    };
+    for (const NanCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        CalcState state;
+        state.stack = {std::bit_cast<double>(test.x), std::bit_cast<double>(test.y), 3, 4};
+        const Outcome outcome = test.perform(state);
+        ASSERT_FALSE(outcome.failed());
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(outcome.value().stack[stack_x]), test.result);
+    }
 }
 
 } // namespace

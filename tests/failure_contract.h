@@ -6,6 +6,7 @@
 
 #include "compute/errors.h"
 #include "model/calc_state.h"
+#include "model/commands.h"
 #include "tests/compute_fixture.h"
 
 #include <string>
@@ -15,9 +16,9 @@ namespace rpn::testing {
 
 struct FailingCommand {
     const char* name;
-    Stack stack;       // as the command is dispatched on it
-    void (*perform)(); // the command, called directly
-    ErrorKind kind;    // the error it must report
+    Stack stack;      // as the command is dispatched on it
+    CommandCode code; // the command, performed as the cycle does after the entry
+    ErrorKind kind;   // the error it must report
     // Keys that the command reads before it fails, such as a prompt's.
     std::string prompt_keys = {};
     std::array<double, register_count> registers = {};
@@ -28,8 +29,8 @@ struct FailingCommand {
 inline constexpr std::string_view plain_acknowledgement = "+";
 inline constexpr std::string_view extended_acknowledgement{"\0H", 2};
 
-// Dispatches the command on a fresh console with its prompt keys and the acknowledgement,
-// and checks the contract.
+// Performs the command on a fresh console with its prompt keys and the acknowledgement, and
+// checks the contract.
 void expect_failure_contract(const FailingCommand& command, std::string_view acknowledgement);
 
 } // namespace rpn::testing

@@ -1,6 +1,4 @@
 #include "compute/number_format.h"
-#include "tests/screen_fixture.h"
-#include "tests/screen_text.h"
 
 #include <array>
 #include <cmath>
@@ -77,38 +75,19 @@ const FormatCase format_cases[] = {
      "-1.0000000000000000159028911097599180468361e+100"},
 };
 
-class NumberFormat : public testing::ScreenTest {};
-
-TEST_F(NumberFormat, Cases) {
+TEST(NumberFormat, Cases) {
     for (const FormatCase& example : format_cases) {
         SCOPED_TRACE(example.name);
-        calc.sci_mode = example.sci_mode;
         std::array<char, number_text_size> text;
-        const char* result = format_number(text, example.value, example.digits);
+        const char* result = format_number(text, example.value, example.digits, example.sci_mode);
         EXPECT_EQ(result, text.data());
         EXPECT_EQ(std::string(result), example.expected);
     }
 }
 
-TEST_F(NumberFormat, AnyNonZeroModeIsSci) {
-    calc.sci_mode = -7;
+TEST(NumberFormat, AnyNonZeroModeIsSci) {
     std::array<char, number_text_size> text;
-    EXPECT_STREQ(format_number(text, 2.0, 2), "2.000e+00");
-}
-
-TEST_F(NumberFormat, PrintWritesAtTheCursorWithoutPadding) {
-    set_window(3, 2, 40, 4);
-    put_string("##########################");
-    move_cursor(5, 1);
-    set_text_attribute(0x1F);
-    print_number(-2.5, 3);
-    EXPECT_EQ(testing::screen_text(2, 3, 28), "####-2.500################");
-    for (int column = 7; column <= 12; ++column) {
-        EXPECT_EQ(console_screen().at(column, 2).attribute, 0x1F);
-    }
-    EXPECT_EQ(console_screen().at(13, 2).attribute, normal_attribute);
-    EXPECT_EQ(cursor_column(), 11);
-    EXPECT_EQ(cursor_row(), 1);
+    EXPECT_STREQ(format_number(text, 2.0, 2, -7), "2.000e+00");
 }
 
 } // namespace

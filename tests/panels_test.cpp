@@ -163,5 +163,20 @@ TEST_F(Panels, TheBackspaceInTheRadToDegLabelLeavesNothingAfterTheD) {
     EXPECT_EQ(screen_text(14, 51, 65), "< - R→D        ");
 }
 
+TEST_F(Panels, NumbersAreWrittenAtTheCursorWithoutPadding) {
+    set_window(3, 2, 40, 4);
+    put_string("##########################");
+    move_cursor(5, 1);
+    set_text_attribute(0x1F);
+    print_number(-2.5, 3);
+    EXPECT_EQ(testing::screen_text(2, 3, 28), "####-2.500################");
+    for (int column = 7; column <= 12; ++column) {
+        EXPECT_EQ(console_screen().at(column, 2).attribute, 0x1F);
+    }
+    EXPECT_EQ(console_screen().at(13, 2).attribute, normal_attribute);
+    EXPECT_EQ(cursor_column(), 11);
+    EXPECT_EQ(cursor_row(), 1);
+}
+
 } // namespace
 } // namespace rpn

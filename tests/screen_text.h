@@ -2,9 +2,9 @@
 // glyphs) and attributes.
 #pragma once
 
-#include <string>
-
 #include "screen/device.h"
+
+#include <string>
 
 namespace rpn::testing {
 

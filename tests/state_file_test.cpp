@@ -1,6 +1,7 @@
 #include "model/calc_state.h"
 #include "persist/state_file.h"
 #include "persist/state_file_internal.h"
+#include "tests/same_state.h"
 
 #include <bit>
 #include <cerrno>
@@ -24,33 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint64_t bits(double value) {
-    return std::bit_cast<std::uint64_t>(value);
-}
 double from_bits(std::uint64_t pattern) {
     return std::bit_cast<double>(pattern);
-}
-
-// Compares every field, doubles by their bit pattern, so that NaN payloads and the sign of
-// zero count.
-void expect_same_state(const CalcState& actual, const CalcState& expected) {
-    for (std::size_t index = 0; index < stack_depth; ++index) {
-        SCOPED_TRACE("stack index " + std::to_string(index));
-        EXPECT_EQ(bits(actual.stack[index]), bits(expected.stack[index]));
-        EXPECT_EQ(bits(actual.saved_stack[index]), bits(expected.saved_stack[index]));
-    }
-    for (std::size_t index = 0; index < register_count; ++index) {
-        SCOPED_TRACE("register " + std::to_string(index));
-        EXPECT_EQ(bits(actual.registers[index]), bits(expected.registers[index]));
-    }
-    EXPECT_EQ(bits(actual.last_x), bits(expected.last_x));
-    EXPECT_EQ(bits(actual.saved_last_x), bits(expected.saved_last_x));
-    EXPECT_EQ(actual.command_code, expected.command_code);
-    EXPECT_EQ(actual.error_shown, expected.error_shown);
-    EXPECT_EQ(actual.digit_lift, expected.digit_lift);
-    EXPECT_EQ(actual.recall_lift, expected.recall_lift);
-    EXPECT_EQ(actual.sci_mode, expected.sci_mode);
-    EXPECT_EQ(actual.display_digits, expected.display_digits);
 }
 
 Bytes read_bytes(const fs::path& path) {
@@ -109,8 +85,9 @@ class StateFileTest : public ::testing::Test {
     fs::path state_path;
 };
 
-// X 0.1, Y -2, Z 0.5, T 100, R0 to R9 1 to 10, EXIT with both lift flags set, SCI, LASTx pi,
-// and a digit count of -2, as only a damaged file holds it: the load takes it as it is.
+// X 0.1, Y -2, Z 0.5, T 100, R0 to R9 1 to 10, EXIT, SCI, LASTx pi, and flags of 3, 5 and 7
+// and a digit count of -2, as only a damaged file holds them: the load takes them as they are.
+// Every field holds a value of its own, so that two fields with their offsets swapped fail.
 constexpr StateImage hand_written_image = {
     0x9A, 0x99, 0x99, 0x99, 0x99, 0x99, 0xB9, 0x3F, // 0: X = 0.1
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, // 8: Y = -2
@@ -127,9 +104,9 @@ constexpr StateImage hand_written_image = {
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x22, 0x40, // 96: R8 = 9
     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x24, 0x40, // 104: R9 = 10
     0x24, 0x00,                                     // 112: command_code = 36
-    0x00, 0x00,                                     // 114: error_shown = 0
-    0x01, 0x00,                                     // 116: digit_lift = 1
-    0x01, 0x00,                                     // 118: recall_lift = 1
+    0x03, 0x00,                                     // 114: error_shown = 3
+    0x05, 0x00,                                     // 116: digit_lift = 5
+    0x07, 0x00,                                     // 118: recall_lift = 7
     0x01, 0x00,                                     // 120: sci_mode = 1
     0x18, 0x2D, 0x44, 0x54, 0xFB, 0x21, 0x09, 0x40, // 122: LASTx = pi
     0xFE, 0xFF,                                     // 130: display_digits = -2
@@ -140,9 +117,9 @@ CalcState hand_written_state() {
     state.stack = {0.1, -2.0, 0.5, 100.0};
     state.registers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     state.command_code = 36;
-    state.error_shown = 0;
-    state.digit_lift = 1;
-    state.recall_lift = 1;
+    state.error_shown = 3;
+    state.digit_lift = 5;
+    state.recall_lift = 7;
     state.sci_mode = 1;
     state.last_x = 3.141592653589793;
     state.display_digits = -2;
@@ -151,7 +128,7 @@ CalcState hand_written_state() {
 
 TEST_F(StateFileTest, DecodesHandWrittenImageFieldByField) {
     decode_state(hand_written_image);
-    expect_same_state(calc, hand_written_state());
+    testing::expect_same_state(hand_written_state(), calc);
 }
 
 TEST_F(StateFileTest, EncodesStateAsHandWrittenImage) {
@@ -198,7 +175,7 @@ TEST_F(StateFileTest, SaveOverOldFileThenLoadRestoresEveryFieldBitForBit) {
     // The snapshot is not stored: it keeps what calc held before the load.
     expected.saved_last_x = 0;
     expected.saved_stack = {};
-    expect_same_state(calc, expected);
+    testing::expect_same_state(expected, calc);
     EXPECT_EQ(entries_of(folder), std::set<std::string>{"calc.$$$"});
 }
 
@@ -287,7 +264,7 @@ TEST_F(StateFileTest, FileOfAnyLengthIsReadFromItsStart) {
         write_bytes(state_path, test_case.file);
         calc = before;
         EXPECT_EQ(load_state_file(), 1);
-        expect_same_state(calc, test_case.expected);
+        testing::expect_same_state(test_case.expected, calc);
     }
 }
 
@@ -305,7 +282,7 @@ TEST_F(StateFileTest, LoadThatCannotOpenOrReadChangesNothing) {
         state_file_path = test_case.path;
         calc = state_before_load();
         EXPECT_EQ(load_state_file(), 0);
-        expect_same_state(calc, state_before_load());
+        testing::expect_same_state(state_before_load(), calc);
     }
 }
 
@@ -450,7 +427,7 @@ TEST_F(StateFileTest, AFileThatCannotBeReadIsNeverWrittenOverAndIsReported) {
         calc = hand_written_state();
 
         EXPECT_EQ(load_state_file(), 0);
-        expect_same_state(calc, hand_written_state());
+        testing::expect_same_state(hand_written_state(), calc);
         calc.stack[stack_x] = 5;
         EXPECT_FALSE(save_state_file());
         note_completed_state();

@@ -1,0 +1,25 @@
+// What a command computes: from the calculator's values that it reads (the stack, LASTx, the
+// registers, the flags and the display settings) to the values it writes, or to the error
+// that undoes it. A command reads no key and writes nothing on the screen; the command cycle
+// commits its outcome or hands the error to the reporter, which puts the snapshot back.
+#pragma once
+
+#include "compute/errors.h"
+#include "model/calc_state.h"
+
+namespace rpn {
+
+// The state as the command leaves it, or its error.
+using Outcome = Result<CalcState>;
+
+// A command that computes, from a copy of the calculator's state.
+using Computation = Outcome (*)(CalcState state);
+
+// X <- x, or the error of an infinite x.
+Outcome unary_result(CalcState state, double x);
+// X <- x, or x's error; the value is not checked for infinity.
+Outcome unary_result(CalcState state, const Result<double>& x);
+// X <- x and the stack drops, or the error of an infinite x.
+Outcome binary_result(CalcState state, double x);
+
+} // namespace rpn
