@@ -8,6 +8,7 @@
 #include "persist/state_file.h"
 #include "screen/console.h"
 #include "screen/panels.h"
+#include "screen/session.h"
 #include "screen/window.h"
 
 #include <csignal>
@@ -33,25 +34,22 @@ bool wants_monochrome(std::span<const std::string_view> arguments) {
     return get_video_mode() != colour_text_mode;
 }
 
-// Every global the run uses starts from its initial value, so a run never sees what an
-// earlier run in the same process (a test, a fuzzer) left behind.
-void reset_globals(Device& device) {
-    calc = CalcState{};
-    reset_state_file_record();
-    reset_window_settings();
-    attach_console(device);
-}
-
 } // namespace
 
-int run_program(Device& device, std::span<const std::string_view> arguments) {
-    reset_globals(device);
+int run_program(Device& device, std::span<const std::string_view> arguments,
+                ReportListener* report_listener) {
+    // A run never sees what an earlier run in the same process (a test, a fuzzer) left: the
+    // calculator state, the session and what is known of the state file start afresh.
+    calc = CalcState{};
+    reset_state_file_record();
+    start_session(device, report_listener);
     device.wait_ms(1);
     if (wants_monochrome(arguments)) {
         use_monochrome_scheme();
     }
+    ScreenSave& screen_save = session.screen_save;
     screen_save.saved_cells =
-        open_framed_window(main_window_title, main_window_spec, &screen_save.saved_console);
+        open_framed_window(main_window_title, session.main_window_spec, &screen_save.saved_console);
     if (!screen_save.saved_cells) {
         return 0;
     }

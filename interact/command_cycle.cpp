@@ -17,6 +17,7 @@
 #include "persist/state_file.h"
 #include "screen/console.h"
 #include "screen/panels.h"
+#include "screen/session.h"
 #include "screen/window.h"
 
 #include <array>
@@ -158,9 +159,9 @@ std::optional<ErrorKind> perform_command(CommandCode code) {
 void exit_routine() {
     hide_cursor();
     save_state_file();
-    close_framed_window(main_window_spec, std::move(screen_save.saved_cells),
-                        screen_save.saved_console);
-    set_cursor_shape(cursor_start_line, cursor_end_line);
+    close_framed_window(session.main_window_spec, std::move(session.screen_save.saved_cells),
+                        session.screen_save.saved_console);
+    set_cursor_shape(session.cursor_start_line, session.cursor_end_line);
 }
 
 void end_program() {

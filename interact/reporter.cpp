@@ -2,6 +2,7 @@
 
 #include "screen/console.h"
 #include "screen/panels.h"
+#include "screen/session.h"
 #include "screen/window.h"
 
 namespace rpn {
@@ -11,16 +12,10 @@ namespace {
 // Yellow, on the black that every reporting place leaves set.
 constexpr int message_colour = 14;
 
-ReportListener* report_listener = nullptr;
-
 } // namespace
 
-void listen_to_reports(ReportListener* listener) {
-    report_listener = listener;
-}
-
 void report_error(ErrorKind kind, const Stack& stack_before) {
-    if (ReportListener* listener = report_listener) {
+    if (ReportListener* listener = session.report_listener) {
         listener->error_reported(kind);
     }
     set_text_colour(message_colour);
@@ -32,14 +27,14 @@ void report_error(ErrorKind kind, const Stack& stack_before) {
     if (read_key() == key_extended) {
         read_key();
     }
-    set_cursor_shape(cursor_start_line, cursor_end_line);
+    set_cursor_shape(session.cursor_start_line, session.cursor_end_line);
     calc.stack = stack_before;
     calc.last_x = calc.saved_last_x;
     calc.error_shown = 1;
 }
 
 void refuse_key(std::uint8_t key) {
-    if (ReportListener* listener = report_listener) {
+    if (ReportListener* listener = session.report_listener) {
         listener->key_refused(key);
     }
     beep();

@@ -1,5 +1,7 @@
 #include "screen/console.h"
 
+#include "screen/session.h"
+
 #include <algorithm>
 #include <cassert>
 #include <utility>
@@ -8,22 +10,8 @@ namespace rpn {
 
 namespace {
 
-// The console's whole state. The window is kept in screen coordinates, the cursor relative
-// to the window.
-struct Console {
-    Device* device = nullptr;
-    ScreenImage screen;
-    int window_left = 1;
-    int window_top = 1;
-    int window_right = screen_columns;
-    int window_bottom = screen_rows;
-    int cursor_x = 1;
-    int cursor_y = 1;
-    std::uint8_t attribute = normal_attribute;
-    void (*idle_action)() = nullptr; // for the first key read with none waiting: run_when_idle
-};
-
-Console console;
+// The session's console, the state that every function here works on.
+Console& console = session.console;
 
 constexpr std::uint8_t bell_byte = 7;
 constexpr std::uint8_t backspace_byte = 8;
@@ -93,11 +81,6 @@ void show_glyph(std::uint8_t character) {
 }
 
 } // namespace
-
-void attach_console(Device& device) {
-    console = Console{};
-    console.device = &device;
-}
 
 Device& console_device() {
     assert(console.device != nullptr);

@@ -32,11 +32,23 @@ struct ConsoleInfo {
 // Attribute of a fresh screen: light grey on black.
 inline constexpr std::uint8_t normal_attribute = 7;
 
-// Makes the device the console's device and resets the console: every cell a blank in the
-// normal attribute, the whole screen the window, the cursor at its first cell.
-void attach_console(Device& device);
+// The console's whole state; a fresh one has every cell a blank in the normal attribute, the
+// whole screen as the window and the cursor on its first cell. The window is kept in screen
+// coordinates, the cursor relative to the window.
+struct Console {
+    Device* device = nullptr;
+    ScreenImage screen;
+    int window_left = 1;
+    int window_top = 1;
+    int window_right = screen_columns;
+    int window_bottom = screen_rows;
+    int cursor_x = 1;
+    int cursor_y = 1;
+    std::uint8_t attribute = normal_attribute;
+    void (*idle_action)() = nullptr; // for the first key read with none waiting: run_when_idle
+};
 
-// The device attached last.
+// The device of the session's console.
 Device& console_device();
 
 // The emulated screen, as the next key read will present it.

@@ -1,15 +1,16 @@
 // The panels inside the main window. Three windows are cut from the rectangle (l, t, r, b) of
-// main_window_spec: the outer window is the rectangle itself, with the frame on its columns
-// 2 and r - l and its rows 1 and b - t + 1; the inner window (l + 2, t + 1, r - 2, b - 1) is
-// the inside of the frame; the stack area (30 columns by 11 rows from the inner window's
-// corner) is the left part of the inner window above the registers. Positions below are
-// columns and rows of the window that is current when they are used.
+// the session's main window spec: the outer window is the rectangle itself, with the frame on
+// its columns 2 and r - l and its rows 1 and b - t + 1; the inner window (l + 2, t + 1, r - 2,
+// b - 1) is the inside of the frame; the stack area (30 columns by 11 rows from the inner
+// window's corner) is the left part of the inner window above the registers. Positions below
+// are columns and rows of the window that is current when they are used.
 #include "screen/panels.h"
 
 #include "compute/number_format.h"
 #include "model/calc_state.h"
 #include "model/commands.h"
 #include "screen/console.h"
+#include "screen/session.h"
 #include "screen/window.h"
 
 #include <array>
@@ -152,7 +153,7 @@ void show_value(ValueField field, double value) {
         put_string_at(field.column, field.row, value_field_blank.substr(1));
         // The side in the box's own colours: text_fg on the stack area's black.
         const int value_attribute = console_info().attribute;
-        set_text_colour(main_window_spec.text_fg);
+        set_text_colour(session.main_window_spec.text_fg);
         put_char(vertical);
         set_text_attribute(value_attribute);
     } else {
@@ -218,7 +219,7 @@ void draw_register_labels() {
 } // namespace
 
 void draw_help_panel() {
-    const WindowSpec& spec = main_window_spec;
+    const WindowSpec& spec = session.main_window_spec;
     set_outer_window(spec);
     set_text_colour(spec.frame_fg);
     set_text_background(spec.frame_bg);
@@ -250,7 +251,7 @@ void show_stack_panel() {
     show_value(z_field, calc.stack[stack_z]);
     show_value(y_field, calc.stack[stack_y]);
     show_value(last_x_field, calc.last_x);
-    set_cursor_shape(cursor_start_line, cursor_end_line);
+    set_cursor_shape(session.cursor_start_line, session.cursor_end_line);
     // command_code still holds the previous cycle's command here.
     if (calc.command_code == STO || calc.command_code == RCL) {
         show_register_panel();
@@ -259,13 +260,13 @@ void show_stack_panel() {
 
 void show_register_panel() {
     hide_cursor();
-    set_text_colour(main_window_spec.text_fg);
-    set_text_background(main_window_spec.text_bg);
+    set_text_colour(session.main_window_spec.text_fg);
+    set_text_background(session.main_window_spec.text_bg);
     for (int index = 0; index < register_count; ++index) {
         show_value({register_label_column(index) + register_value_offset, register_row(index)},
                    calc.registers[index]);
     }
-    set_cursor_shape(cursor_start_line, cursor_end_line);
+    set_cursor_shape(session.cursor_start_line, session.cursor_end_line);
 }
 
 void print_number(double value, std::int16_t digits) {

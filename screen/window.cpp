@@ -1,5 +1,7 @@
 #include "screen/window.h"
 
+#include "screen/session.h"
+
 #include <array>
 #include <cassert>
 #include <new>
@@ -70,18 +72,6 @@ std::span<std::uint8_t> cells_of(const SavedCells& cells, const WindowSpec& spec
 
 } // namespace
 
-WindowSpec main_window_spec = colour_window_spec;
-std::uint8_t cursor_start_line = default_cursor_start_line;
-std::uint8_t cursor_end_line = default_cursor_end_line;
-ScreenSave screen_save;
-
-void reset_window_settings() {
-    main_window_spec = colour_window_spec;
-    cursor_start_line = default_cursor_start_line;
-    cursor_end_line = default_cursor_end_line;
-    screen_save = ScreenSave{};
-}
-
 void draw_double_frame(int width, int height) {
     draw_frame(double_lines, width, height);
 }
@@ -150,20 +140,20 @@ std::uint8_t get_video_mode() {
 }
 
 void use_monochrome_scheme() {
-    const WindowSpec& spec = main_window_spec;
-    main_window_spec = WindowSpec{.frame_fg = 15,
-                                  .frame_bg = 0,
-                                  .title_fg = 0,
-                                  .title_bg = 15, // the background setter shows it as 7
-                                  .text_fg = 7,
-                                  .text_bg = 0,
-                                  .left = spec.left,
-                                  .top = spec.top,
-                                  .right = spec.right,
-                                  .bottom = spec.bottom};
+    const WindowSpec& spec = session.main_window_spec;
+    session.main_window_spec = WindowSpec{.frame_fg = 15,
+                                          .frame_bg = 0,
+                                          .title_fg = 0,
+                                          .title_bg = 15, // the background setter shows it as 7
+                                          .text_fg = 7,
+                                          .text_bg = 0,
+                                          .left = spec.left,
+                                          .top = spec.top,
+                                          .right = spec.right,
+                                          .bottom = spec.bottom};
     if (get_video_mode() == monochrome_video_mode) {
-        cursor_start_line = monochrome_cursor_start_line;
-        cursor_end_line = monochrome_cursor_end_line;
+        session.cursor_start_line = monochrome_cursor_start_line;
+        session.cursor_end_line = monochrome_cursor_end_line;
     }
 }
 

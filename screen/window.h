@@ -25,15 +25,10 @@ struct WindowSpec {
 
 inline constexpr WindowSpec colour_window_spec{14, 1, 15, 4, 7, 1, 2, 2, 78, 23};
 
-// The program's one window spec; starts with the colour scheme.
-extern WindowSpec main_window_spec;
-
 // Scan lines of the visible cursor: 6 and 7 (the bottom of an eight-line cell), or 11 and 12
 // in monochrome video mode 7.
 inline constexpr std::uint8_t default_cursor_start_line = 6;
 inline constexpr std::uint8_t default_cursor_end_line = 7;
-extern std::uint8_t cursor_start_line;
-extern std::uint8_t cursor_end_line;
 
 // The cells under a window, saved when it opens; two bytes per cell.
 using SavedCells = std::unique_ptr<std::uint8_t[]>;
@@ -42,12 +37,6 @@ struct ScreenSave {
     SavedCells saved_cells;    // owned from open_framed_window until close_framed_window
     ConsoleInfo saved_console; // the console as it was before anything was drawn
 };
-
-// The program's one screen save, filled at start and used at exit.
-extern ScreenSave screen_save;
-
-// Puts main_window_spec, the cursor lines and screen_save back to their initial values.
-void reset_window_settings();
 
 // Draws a box of double lines, width columns by height rows, whose top-left corner is the
 // cursor; the interior is not touched.
@@ -72,7 +61,8 @@ void hide_cursor();
 void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line);
 std::uint8_t get_video_mode();
 
-// Switches main_window_spec to the monochrome colours and, in video mode 7, the cursor lines.
+// Switches the session's window spec to the monochrome colours and, in video mode 7, its
+// cursor lines.
 void use_monochrome_scheme();
 
 // The two-tone signal: 1850 Hz for 20 ms, then 2350 Hz for 15 ms.

@@ -2,6 +2,7 @@
 #include "compute/errors.h"
 #include "interact/reporter.h"
 #include "screen/console.h"
+#include "screen/session.h"
 #include "tests/compute_fixture.h"
 #include "tests/failure_contract.h"
 #include "tests/same_state.h"
@@ -89,11 +90,11 @@ class RecordingListener final : public ReportListener {
 
 TEST_F(ErrorReport, AListenerHearsOfEachReportBeforeItIsShown) {
     RecordingListener listener;
-    listen_to_reports(&listener);
+    session.report_listener = &listener;
     device.add_keys("xy");
     report_error(TLOSS, calc.saved_stack);
     refuse_key('q');
-    listen_to_reports(nullptr);
+    session.report_listener = nullptr;
     report_error(SING, calc.saved_stack);
 
     EXPECT_EQ(listener.errors, std::vector<ErrorKind>{TLOSS});

@@ -1,6 +1,7 @@
 #include "tests/compute_fixture.h"
 
 #include "screen/console.h"
+#include "screen/session.h"
 #include "screen/window.h"
 #include "tests/screen_text.h"
 
@@ -31,9 +32,8 @@ bool same_bits(double first, double second) {
 } // namespace
 
 void attach_working_area(ScriptedDevice& device) {
-    attach_console(device);
-    reset_window_settings();
-    set_inner_window(main_window_spec);
+    start_session(device);
+    set_inner_window(session.main_window_spec);
     set_text_attribute(grey_on_black);
 }
 

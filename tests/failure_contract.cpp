@@ -2,6 +2,7 @@
 
 #include "interact/command_cycle.h"
 #include "screen/console.h"
+#include "screen/session.h"
 #include "screen/window.h"
 #include "tests/same_state.h"
 #include "tests/screen_text.h"
@@ -48,7 +49,8 @@ void expect_failure_contract(const FailingCommand& command, std::string_view ack
     // Hidden while the message waits, then visible again.
     ASSERT_EQ(device.cursor_shapes().size(), 2u);
     EXPECT_NE(device.cursor_shapes().front().first & cursor_hidden_bit, 0);
-    EXPECT_EQ(device.cursor_shapes().back(), std::make_pair(cursor_start_line, cursor_end_line));
+    EXPECT_EQ(device.cursor_shapes().back(),
+              std::make_pair(session.cursor_start_line, session.cursor_end_line));
 }
 
 } // namespace rpn::testing

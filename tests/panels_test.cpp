@@ -1,6 +1,7 @@
 #include "compute/number_format.h"
 #include "model/commands.h"
 #include "screen/panels.h"
+#include "screen/session.h"
 #include "tests/screen_fixture.h"
 #include "tests/screen_text.h"
 
@@ -20,20 +21,20 @@ constexpr std::string_view calculator_title = "  RPN  SCIENTIFIC CALCULATOR  ";
 class Panels : public testing::ScreenTest {
   protected:
     void open_panels() {
-        screen_save.saved_cells =
-            open_framed_window(calculator_title, main_window_spec, &screen_save.saved_console);
-        ASSERT_NE(screen_save.saved_cells, nullptr);
+        session.screen_save.saved_cells = open_framed_window(
+            calculator_title, session.main_window_spec, &session.screen_save.saved_console);
+        ASSERT_NE(session.screen_save.saved_cells, nullptr);
         draw_help_panel();
         show_register_panel();
         show_stack_panel();
     }
 
-    void TearDown() override { screen_save.saved_cells.reset(); }
+    void TearDown() override { session.screen_save.saved_cells.reset(); }
 };
 
 TEST_F(Panels, DrawingLeavesTheInnerWindowAndItsColoursCurrent) {
-    screen_save.saved_cells =
-        open_framed_window(calculator_title, main_window_spec, &screen_save.saved_console);
+    session.screen_save.saved_cells = open_framed_window(calculator_title, session.main_window_spec,
+                                                         &session.screen_save.saved_console);
     draw_help_panel();
     ConsoleInfo info = console_info();
     EXPECT_EQ(

@@ -1,11 +1,11 @@
-// A fresh console on a scripted device, with the calculator's state and the screen's globals
-// as they are when the program starts.
+// A fresh session on a scripted device, with the calculator's state as it is when the program
+// starts.
 #pragma once
 
 #include "model/calc_state.h"
 #include "screen/console.h"
 #include "screen/scripted_device.h"
-#include "screen/window.h"
+#include "screen/session.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,8 @@ namespace rpn::testing {
 class ScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        attach_console(device);
+        start_session(device);
         calc = CalcState{};
-        reset_window_settings();
     }
 
     ScriptedDevice device;

@@ -1,3 +1,4 @@
+#include "screen/session.h"
 #include "screen/window.h"
 #include "tests/screen_fixture.h"
 #include "tests/screen_text.h"
@@ -111,7 +112,7 @@ TEST_F(Window, OpenDrawsTheFramedWindowAndCloseRestoresEveryCell) {
         }
 
         ConsoleInfo saved{};
-        SavedCells cells = open_framed_window(calculator_title, main_window_spec, &saved);
+        SavedCells cells = open_framed_window(calculator_title, session.main_window_spec, &saved);
         ASSERT_NE(cells, nullptr);
         expect_console_state(saved, original_console);
 
@@ -151,7 +152,7 @@ TEST_F(Window, OpenDrawsTheFramedWindowAndCloseRestoresEveryCell) {
         set_window(30, 10, 50, 12);
         set_text_attribute(0x9A);
         move_cursor(4, 2);
-        close_framed_window(main_window_spec, std::move(cells), saved);
+        close_framed_window(session.main_window_spec, std::move(cells), saved);
         EXPECT_EQ(whole_screen(), original_screen);
         expect_console_state(console_info(), original_console);
     }
@@ -159,7 +160,7 @@ TEST_F(Window, OpenDrawsTheFramedWindowAndCloseRestoresEveryCell) {
 
 TEST_F(Window, OpenLeavesTheScreenOutsideTheRectangleAlone) {
     ConsoleInfo saved{};
-    SavedCells cells = open_framed_window(calculator_title, main_window_spec, &saved);
+    SavedCells cells = open_framed_window(calculator_title, session.main_window_spec, &saved);
     ASSERT_NE(cells, nullptr);
     const std::vector<std::uint8_t> opened = whole_screen();
     const auto cell_index = [](int column, int row) {
@@ -175,24 +176,24 @@ TEST_F(Window, OpenLeavesTheScreenOutsideTheRectangleAlone) {
             EXPECT_EQ(opened[index + 1], original_screen[index + 1]) << column << ", " << row;
         }
     }
-    close_framed_window(main_window_spec, std::move(cells), saved);
+    close_framed_window(session.main_window_spec, std::move(cells), saved);
 }
 
 TEST_F(Window, AnEmptyTitleLeavesTheTopLineUnbroken) {
     ConsoleInfo saved{};
-    SavedCells cells = open_framed_window("", main_window_spec, &saved);
+    SavedCells cells = open_framed_window("", session.main_window_spec, &saved);
     ASSERT_NE(cells, nullptr);
     EXPECT_EQ(screen_text(2, 3, 77), "╔" + repeated("═", 73) + "╗");
     for (int column = 4; column <= 76; ++column) {
         EXPECT_EQ(console_screen().at(column, 2).attribute, 0x1E) << column;
     }
-    close_framed_window(main_window_spec, std::move(cells), saved);
+    close_framed_window(session.main_window_spec, std::move(cells), saved);
 }
 
 TEST_F(Window, AFailedAllocationChangesNothing) {
     ConsoleInfo saved{};
     refuse_next_nothrow_array = true;
-    const SavedCells cells = open_framed_window(calculator_title, main_window_spec, &saved);
+    const SavedCells cells = open_framed_window(calculator_title, session.main_window_spec, &saved);
     EXPECT_EQ(cells, nullptr);
     EXPECT_EQ(whole_screen(), original_screen);
     expect_console_state(console_info(), original_console);
@@ -240,21 +241,21 @@ TEST_F(Window, MonochromeSchemeChangesColoursAndInModeSevenTheCursorLines) {
         SetUp();
         device.set_video_mode(mode);
         use_monochrome_scheme();
-        const WindowSpec& spec = main_window_spec;
+        const WindowSpec& spec = session.main_window_spec;
         EXPECT_EQ((std::array{spec.frame_fg, spec.frame_bg, spec.title_fg, spec.title_bg,
                               spec.text_fg, spec.text_bg}),
                   (std::array<std::int16_t, 6>{15, 0, 0, 15, 7, 0}));
         EXPECT_EQ((std::array{spec.left, spec.top, spec.right, spec.bottom}),
                   (std::array<std::int16_t, 4>{2, 2, 78, 23}));
         const bool monochrome_display = mode == 7;
-        EXPECT_EQ(cursor_start_line, monochrome_display ? 11 : 6);
-        EXPECT_EQ(cursor_end_line, monochrome_display ? 12 : 7);
+        EXPECT_EQ(session.cursor_start_line, monochrome_display ? 11 : 6);
+        EXPECT_EQ(session.cursor_end_line, monochrome_display ? 12 : 7);
     }
 }
 
 TEST_F(Window, CursorShapesAndVideoModeGoThroughTheDevice) {
     hide_cursor();
-    set_cursor_shape(cursor_start_line, cursor_end_line);
+    set_cursor_shape(session.cursor_start_line, session.cursor_end_line);
     ASSERT_EQ(device.cursor_shapes().size(), 2u);
     EXPECT_NE(device.cursor_shapes()[0].first & cursor_hidden_bit, 0);
     EXPECT_EQ(device.cursor_shapes()[1], (std::pair<std::uint8_t, std::uint8_t>{6, 7}));
