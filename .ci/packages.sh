@@ -7,6 +7,7 @@
 #   .ci/packages.sh build     the calculator: `make run`, `make install`
 #   .ci/packages.sh test      the calculator and its tests: `make test`
 #   .ci/packages.sh clang     the sanitizer and fuzzing builds of .ci/run
+#   .ci/packages.sh check     the format and layer checks of .ci/run
 #   .ci/packages.sh bench     the benchmarks: bench/run.sh
 #
 # README.md lists the same packages; keep the two in step.
@@ -17,15 +18,17 @@ build_packages=(cmake g++ make pkg-config libncurses-dev)
 # drive the program on a real terminal.
 test_packages=("${build_packages[@]}" libgtest-dev tmux locales procps diffutils)
 clang_packages=(clang libclang-rt-14-dev)
+check_packages=(clang-format git)
 bench_packages=("${build_packages[@]}" libbenchmark-dev)
 
 case "${1:-}" in
 build) wanted=("${build_packages[@]}") ;;
 test) wanted=("${test_packages[@]}") ;;
 clang) wanted=("${clang_packages[@]}") ;;
+check) wanted=("${check_packages[@]}") ;;
 bench) wanted=("${bench_packages[@]}") ;;
 *)
-    echo "usage: $0 build|test|clang|bench" >&2
+    echo "usage: $0 build|test|clang|check|bench" >&2
     exit 2
     ;;
 esac

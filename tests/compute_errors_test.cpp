@@ -31,7 +31,9 @@ TEST_F(ErrorReport, ShowsTheMessageInYellowOverTheEntryFieldKeepingTheBackground
     move_cursor(1, 1);
     report_error(SING, calc.saved_stack);
 
-    EXPECT_EQ(testing::screen_text(testing::x_line_row, 13, 28), " SINGULARITY... ");
+    EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::message_first_column - 1,
+                                   testing::message_last_column + 1),
+              " SINGULARITY... ");
     for (int column = testing::message_first_column; column <= testing::message_last_column;
          ++column) {
         EXPECT_EQ(console_screen().at(column, testing::x_line_row).attribute, 0x4E);

@@ -16,8 +16,10 @@ namespace rpn::testing {
 // LASTx from before the command: the cycle records it before the entry.
 inline constexpr double earlier_last_x = 42;
 
-// Screen cells of the X line where messages and prompts stand.
+// Screen cells of the X line, and of the part of it where messages and prompts stand.
 inline constexpr int x_line_row = screen_row(x_line);
+inline constexpr int x_line_first_column = screen_column(x_line);
+inline constexpr int x_line_last_column = x_line_first_column + x_line_cells - 1;
 inline constexpr int message_first_column = screen_column(message_place);
 inline constexpr int message_last_column = message_first_column + error_message_length - 1;
 

@@ -86,6 +86,20 @@ TEST_F(Console, ControlBytesMoveTheCursorAndShowNothing) {
     EXPECT_EQ(cursor_column(), 3);
 }
 
+// At the first column of the second row, the previous row's last cell is one step away: a
+// backspace that wrapped would land there.
+TEST_F(Console, BackspaceAtTheFirstColumnStaysOnItsRow) {
+    clear_window();
+    put_string("abcd");
+    EXPECT_EQ(cursor_row(), 2);
+    EXPECT_EQ(cursor_column(), 1);
+
+    put_string("\bX");
+    EXPECT_EQ(around_window(), window_showing("abcd", "X   "));
+    EXPECT_EQ(cursor_column(), 2);
+    EXPECT_EQ(cursor_row(), 2);
+}
+
 TEST_F(Console, ArrowBytesShowAsGlyphs) {
     put_string("\x18\x19\x1a\x1b");
     EXPECT_EQ(screen_text(3, 3, 6), "↑↓→←");

@@ -4,6 +4,7 @@
 #include "model/commands.h"
 #include "screen/console.h"
 #include "screen_text.h"
+#include "tests/compute_fixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -161,7 +162,9 @@ TEST(CommandCycle, OutOfRangeEntryLeavesNoTrace) {
         SCOPED_TRACE(test.name);
         {
             ScriptedRun waiting("\\" + test.keys, options);
-            EXPECT_EQ(testing::screen_text(10, 14, 27), test.message);
+            EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::message_first_column,
+                                           testing::message_last_column),
+                      test.message);
             EXPECT_EQ(waiting.device.beeps(), 1u);
         }
         ScriptedRun run("\\" + test.keys + " ", options);
@@ -180,7 +183,9 @@ TEST(EntryLine, ShowsXWithDisplayDigitsAndOtherNumbersWithNine) {
     CalcState state = testing::state_with_stack(1.5, 1.5);
     state.display_digits = 2;
     ScriptedRun run("", RunOptions{.initial_state = state});
-    EXPECT_EQ(testing::screen_text(10, 12, 29), "1.50              ");
+    EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::x_line_first_column,
+                                   testing::x_line_last_column),
+              "1.50              ");
     EXPECT_EQ(testing::screen_text(8, 12, 28), "1.500000000      ");
     EXPECT_EQ(console_screen().cursor_row, 10);
     EXPECT_EQ(console_screen().cursor_column, 12);
@@ -188,19 +193,25 @@ TEST(EntryLine, ShowsXWithDisplayDigitsAndOtherNumbersWithNine) {
 
 TEST(EntryLine, EighteenCharacterTextIsShownInFull) {
     ScriptedRun run("", RunOptions{.initial_state = testing::state_with_stack(-1e100)});
-    EXPECT_EQ(testing::screen_text(10, 12, 29), "-1.0000000000e+100");
+    EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::x_line_first_column,
+                                   testing::x_line_last_column),
+              "-1.0000000000e+100");
     EXPECT_EQ(console_screen().cursor_column, 12);
 }
 
 TEST(EntryLine, TypedDigitsReplaceTheShownX) {
     ScriptedRun run("12", RunOptions{.initial_state = testing::state_with_stack(3.25)});
-    EXPECT_EQ(testing::screen_text(10, 12, 29), "12                ");
+    EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::x_line_first_column,
+                                   testing::x_line_last_column),
+              "12                ");
     EXPECT_EQ(console_screen().cursor_column, 14);
 }
 
 TEST(EntryLine, ExponentFieldStandsRightOfTheMantissa) {
     ScriptedRun run("25em7");
-    EXPECT_EQ(testing::screen_text(10, 12, 29), "25          -7    ");
+    EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::x_line_first_column,
+                                   testing::x_line_last_column),
+              "25          -7    ");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "model/commands.h"
 #include "persist/state_file.h"
 #include "screen_text.h"
+#include "tests/compute_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,9 @@ TEST(StateFileEndToEnd, NextRunShowsWhatTheLastRunLeft) {
     ScriptedRun second("", RunOptions{.initial_state = left});
     EXPECT_EQ(calc.stack, (std::array<double, stack_depth>{7, 5, 0, 0}));
     EXPECT_EQ(calc.registers[3], 7);
-    EXPECT_EQ(testing::screen_text(10, 12, 15), "7.00");
+    EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::x_line_first_column,
+                                   testing::x_line_first_column + 3),
+              "7.00");
     EXPECT_EQ(testing::screen_text(8, 12, 22), "5.000000000");
     EXPECT_EQ(testing::screen_text(21, 19, 29), "7.000000000");
     // The run ended with Esc, so the first number typed lifts the restored X.
