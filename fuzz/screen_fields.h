@@ -32,7 +32,7 @@ struct ValueField {
     std::uint8_t layout_after_field;
 };
 
-inline constexpr int value_field_width = 17;
+inline constexpr int value_field_width = value_field_cells;
 inline constexpr std::int16_t panel_digits = 9;
 // The longest text that 9 digits make: -1.0000000000e+100, -1000000000.000000.
 inline constexpr std::size_t longest_panel_text = 18;
@@ -40,25 +40,27 @@ inline constexpr std::size_t longest_panel_text = 18;
 inline constexpr std::uint8_t blank = ' ';
 inline constexpr std::uint8_t box_side = 0xB3; // │ of the single-line boxes
 
+constexpr ValueField field_at(std::string_view name, Place place, std::uint8_t after) {
+    return {name, screen_column(place), screen_row(place), after};
+}
+
 inline constexpr std::array<ValueField, 4> stack_fields{{
-    {"T", 12, 4, blank},
-    {"Z", 12, 6, blank},
-    {"Y", 12, 8, blank},
-    {"LASTx", 15, 12, box_side},
+    field_at("T", t_field, blank),
+    field_at("Z", z_field, blank),
+    field_at("Y", y_field, blank),
+    field_at("LASTx", last_x_field, box_side),
 }};
 
-inline constexpr std::array<ValueField, register_count> register_fields{{
-    {"R0", 19, 18, blank},
-    {"R1", 19, 19, blank},
-    {"R2", 19, 20, blank},
-    {"R3", 19, 21, blank},
-    {"R4", 19, 22, blank},
-    {"R5", 55, 18, blank},
-    {"R6", 55, 19, blank},
-    {"R7", 55, 20, blank},
-    {"R8", 55, 21, blank},
-    {"R9", 55, 22, blank},
-}};
+inline constexpr std::array<std::string_view, register_count> register_names{
+    "R0", "R1", "R2", "R3", "R4", "R5", "R6", "R7", "R8", "R9"};
+
+inline constexpr std::array<ValueField, register_count> register_fields = [] {
+    std::array<ValueField, register_count> fields{};
+    for (int index = 0; index < register_count; ++index) {
+        fields[index] = field_at(register_names[index], register_field(index), blank);
+    }
+    return fields;
+}();
 
 inline constexpr int x_line_row = screen_row(x_line);
 inline constexpr int x_line_first_column = screen_column(x_line);

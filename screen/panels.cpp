@@ -23,11 +23,11 @@ namespace {
 
 // Every value on the panels has 9 decimals; only the entry line shows display_digits.
 constexpr std::int16_t panel_digits = 9;
-// A value takes 17 columns, and its text of 18 characters at most (9 digits) one more. The
-// whole field is blanked before its number is written, so that no character of a longer text
-// stays beside a shorter one.
+// A value takes its field's columns, and its text of 18 characters at most (9 digits) one
+// more. The field and that column are blanked before its number is written, so that no
+// character of a longer text stays beside a shorter one.
 constexpr std::string_view value_field_blank = "                  ";
-static_assert(value_field_blank.size() == 18);
+static_assert(value_field_blank.size() == value_field_cells + 1);
 
 // The stack panel is grey on black in both schemes.
 constexpr int stack_panel_fg = 7;
@@ -60,7 +60,7 @@ constexpr Place stack_box{2, 1};
 constexpr int stack_box_width = 28;
 constexpr int stack_box_height = 11;
 
-// Inner window: the stack box and the X box with their labels.
+// Inner window: the labels of the stack box and the X box.
 struct Label {
     int column;
     int row;
@@ -74,18 +74,13 @@ constexpr std::array<Label, 5> stack_labels{{
     {5, 10, "LASTx:"},
 }};
 
-// Inner window: the value fields of the stack panel. LASTx's 18th column is the stack box's
-// right side: the side is drawn there again before each value, and only a text of 18
+// Inner window: the value fields of the panels. LASTx's column after its field is the stack
+// box's right side: the side is drawn there again before each value, and only a text of 18
 // characters covers it.
 struct ValueField {
-    int column;
-    int row;
+    Place place;
     bool ends_on_box_side = false;
 };
-constexpr ValueField t_field{x_line.column, 2};
-constexpr ValueField z_field{x_line.column, 4};
-constexpr ValueField y_field{x_line.column, 6};
-constexpr ValueField last_x_field{12, 10, true};
 
 // Inner window: the command list, three columns of labels; row 7 stays empty.
 constexpr std::array<int, 3> command_list_columns{33, 48, 63};
@@ -112,21 +107,7 @@ constexpr std::array<CommandListRow, 12> command_list{{
     {12, {label_of(CLREGS), label_of(RAD_TO_DEG), label_of(DEG_TO_RAD)}},
     {13, {label_of(HMS_PLUS), label_of(HMS_MINUS), label_of(PI)}},
 }};
-constexpr ValueField exit_label_position{45, 14};
-
-// Inner window: the registers, R0 to R4 in the left half and R5 to R9 in the right, each a
-// label "Rn:" and its value field four columns further on.
-constexpr int registers_per_half = register_count / 2;
-constexpr int first_register_row = 16;
-constexpr std::array<int, 2> register_label_columns{12, 48};
-constexpr int register_value_offset = 4;
-
-int register_row(int index) {
-    return first_register_row + index % registers_per_half;
-}
-int register_label_column(int index) {
-    return register_label_columns[index / registers_per_half];
-}
+constexpr Place exit_label_position{45, 14};
 
 void put_char_at(int column, int row, std::uint8_t character) {
     move_cursor(column, row);
@@ -149,17 +130,18 @@ void draw_separator(int column, int top_row, int bottom_row) {
 
 // Blanks the field first: the new text may be shorter than the one it replaces.
 void show_value(ValueField field, double value) {
+    const Place place = field.place;
     if (field.ends_on_box_side) {
-        put_string_at(field.column, field.row, value_field_blank.substr(1));
+        put_string_at(place.column, place.row, value_field_blank.substr(1));
         // The side in the box's own colours: text_fg on the stack area's black.
         const int value_attribute = console_info().attribute;
         set_text_colour(session.main_window_spec.text_fg);
         put_char(vertical);
         set_text_attribute(value_attribute);
     } else {
-        put_string_at(field.column, field.row, value_field_blank);
+        put_string_at(place.column, place.row, value_field_blank);
     }
-    move_cursor(field.column, field.row);
+    move_cursor(place.column, place.row);
     print_number(value, panel_digits);
 }
 
@@ -211,7 +193,7 @@ void draw_command_list() {
 void draw_register_labels() {
     for (int index = 0; index < register_count; ++index) {
         const std::array<char, 3> label{'R', static_cast<char>('0' + index), ':'};
-        put_string_at(register_label_column(index), register_row(index),
+        put_string_at(register_label(index).column, register_label(index).row,
                       std::string_view(label.data(), label.size()));
     }
 }
@@ -247,10 +229,10 @@ void show_stack_panel() {
     hide_cursor();
     set_text_colour(stack_panel_fg);
     set_text_background(stack_panel_bg);
-    show_value(t_field, calc.stack[stack_t]);
-    show_value(z_field, calc.stack[stack_z]);
-    show_value(y_field, calc.stack[stack_y]);
-    show_value(last_x_field, calc.last_x);
+    show_value({t_field}, calc.stack[stack_t]);
+    show_value({z_field}, calc.stack[stack_z]);
+    show_value({y_field}, calc.stack[stack_y]);
+    show_value({last_x_field, true}, calc.last_x);
     set_cursor_shape(session.cursor_start_line, session.cursor_end_line);
     // command_code still holds the previous cycle's command here.
     if (calc.command_code == STO || calc.command_code == RCL) {
@@ -263,8 +245,7 @@ void show_register_panel() {
     set_text_colour(session.main_window_spec.text_fg);
     set_text_background(session.main_window_spec.text_bg);
     for (int index = 0; index < register_count; ++index) {
-        show_value({register_label_column(index) + register_value_offset, register_row(index)},
-                   calc.registers[index]);
+        show_value({register_field(index)}, calc.registers[index]);
     }
     set_cursor_shape(session.cursor_start_line, session.cursor_end_line);
 }

@@ -2,8 +2,10 @@
 // stack with LASTx, and the registers.
 #pragma once
 
+#include "model/calc_state.h"
 #include "screen/window.h"
 
+#include <array>
 #include <cstdint>
 
 namespace rpn {
@@ -31,6 +33,31 @@ inline constexpr Place entry_place = x_line;
 inline constexpr int entry_cells = x_line_cells;
 inline constexpr Place exponent_place{x_line.column + 12, x_line.row};
 inline constexpr int exponent_cells = 5;
+
+// The value fields of the stack panel and the register panel: value_field_cells cells from
+// the place, where the number is written from the first; a text of 18 characters puts its
+// last in the cell after them.
+inline constexpr int value_field_cells = x_line_cells - 1;
+inline constexpr Place t_field{x_line.column, 2};
+inline constexpr Place z_field{x_line.column, 4};
+inline constexpr Place y_field{x_line.column, 6};
+inline constexpr Place last_x_field{12, 10};
+
+// The registers, R0 to R4 in the left half and R5 to R9 in the right, each a label "Rn:" and
+// its value field four columns further on.
+inline constexpr int first_register_row = 16;
+inline constexpr std::array<int, 2> register_label_columns{12, 48};
+inline constexpr int register_value_offset = 4;
+
+constexpr Place register_label(int index) {
+    constexpr int registers_per_half = register_count / 2;
+    return {register_label_columns[index / registers_per_half],
+            first_register_row + index % registers_per_half};
+}
+constexpr Place register_field(int index) {
+    const Place label = register_label(index);
+    return {label.column + register_value_offset, label.row};
+}
 
 // Screen coordinates of a place, for whoever reads the screen (tests, fuzzers). The inner
 // window starts two columns and one row into the main window's rectangle, which is the same in
