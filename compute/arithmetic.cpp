@@ -90,11 +90,11 @@ Outcome divide_command(CalcState state) {
 }
 
 Outcome square_command(CalcState state) {
-    return unary_result(state, checked::pow(state.stack[stack_x], 2));
+    return function_result(state, checked::pow(state.stack[stack_x], 2));
 }
 
 Outcome square_root_command(CalcState state) {
-    return unary_result(state, checked::sqrt(state.stack[stack_x]));
+    return function_result(state, checked::sqrt(state.stack[stack_x]));
 }
 
 Outcome reciprocal_command(CalcState state) {
@@ -110,7 +110,7 @@ Outcome power_command(CalcState state) {
     const double base = state.stack[stack_y];
     const double exponent = state.stack[stack_x];
     drop_stack(state.stack);
-    return unary_result(state, checked::pow(base, exponent));
+    return function_result(state, checked::pow(base, exponent));
 }
 
 } // namespace rpn

@@ -10,7 +10,7 @@ Outcome unary_result(CalcState state, double x) {
     return state;
 }
 
-Outcome unary_result(CalcState state, const Result<double>& x) {
+Outcome function_result(CalcState state, const Result<double>& x) {
     if (x.failed()) {
         return x.error();
     }

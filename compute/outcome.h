@@ -17,8 +17,9 @@ using Computation = Outcome (*)(CalcState state);
 
 // X <- x, or the error of an infinite x.
 Outcome unary_result(CalcState state, double x);
-// X <- x, or x's error; the value is not checked for infinity.
-Outcome unary_result(CalcState state, const Result<double>& x);
+// X <- the value of a checked function (or of x!), or its error. The function's own rules
+// have judged the value, so it is not checked for infinity again.
+Outcome function_result(CalcState state, const Result<double>& x);
 // X <- x and the stack drops, or the error of an infinite x.
 Outcome binary_result(CalcState state, double x);
 

@@ -110,11 +110,11 @@ Outcome to_hms_command(CalcState state) {
 }
 
 Outcome log_command(CalcState state) {
-    return unary_result(state, checked::log10(state.stack[stack_x]));
+    return function_result(state, checked::log10(state.stack[stack_x]));
 }
 
 Outcome ln_command(CalcState state) {
-    return unary_result(state, checked::log(state.stack[stack_x]));
+    return function_result(state, checked::log(state.stack[stack_x]));
 }
 
 // X <- the radius, Y <- the angle in degrees. The radius of two finite coordinates can lie
@@ -169,15 +169,15 @@ Outcome to_rect_command(CalcState state) {
 }
 
 Outcome ten_to_x_command(CalcState state) {
-    return unary_result(state, checked::pow(ten_to_x_base, state.stack[stack_x]));
+    return function_result(state, checked::pow(ten_to_x_base, state.stack[stack_x]));
 }
 
 Outcome e_to_x_command(CalcState state) {
-    return unary_result(state, checked::exp(state.stack[stack_x]));
+    return function_result(state, checked::exp(state.stack[stack_x]));
 }
 
 Outcome factorial_command(CalcState state) {
-    return unary_result(state, factorial(state.stack[stack_x]));
+    return function_result(state, factorial(state.stack[stack_x]));
 }
 
 Outcome rad_to_deg_command(CalcState state) {
