@@ -1,0 +1,116 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace rpn {
+namespace {
+
+// Runs the parser on the words after the program's name.
+std::variant<Options, UsageError> parse(std::vector<std::string> words) {
+    words.insert(words.begin(), "rpncalc");
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    return parse_options(static_cast<int>(words.size()), argv.data());
+}
+
+Options parsed(std::vector<std::string> words) {
+    auto result = parse(std::move(words));
+    if (const UsageError* error = std::get_if<UsageError>(&result)) {
+        ADD_FAILURE() << "refused: " << error->message;
+        return {};
+    }
+    return std::get<Options>(result);
+}
+
+TEST(Options, ShortAndLongFormsAndTheirValues) {
+    const Options keys =
+        parsed({"-k", "2 3 +", "--print=stack", "--exact", "--strict", "--save", "-s", "f.calc"});
+    EXPECT_EQ(keys.keys, "2 3 +");
+    EXPECT_EQ(keys.print, PrintWhat::stack);
+    EXPECT_TRUE(keys.exact && keys.strict && keys.save);
+    EXPECT_EQ(keys.state_file, "f.calc");
+
+    const Options joined = parsed({"-k2 3 +", "--state", "g", "-pscreen", "--keys=-5"});
+    EXPECT_EQ(joined.keys, "-5"); // the last one counts
+    EXPECT_EQ(joined.state_file, "g");
+    EXPECT_EQ(joined.print, PrintWhat::screen);
+
+    EXPECT_TRUE(parsed({"--no-state"}).no_state);
+    EXPECT_TRUE(parsed({"-h"}).show_help);
+    EXPECT_TRUE(parsed({"--hel"}).show_help); // an abbreviation that is not ambiguous
+    EXPECT_TRUE(parsed({"-V"}).show_version);
+    EXPECT_EQ(parsed({"-k", "-"}).keys, "-");
+}
+
+TEST(Options, EveryPrintNameReadsBack) {
+    for (PrintWhat what : {PrintWhat::x, PrintWhat::stack, PrintWhat::last_x, PrintWhat::registers,
+                           PrintWhat::all, PrintWhat::screen}) {
+        const std::string name(print_name(what));
+        SCOPED_TRACE(name);
+        EXPECT_EQ(parsed({"--print", name}).print, what);
+    }
+}
+
+TEST(Options, WordsThatAreNotOptionsAreKeptInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"monochrome alone", {"M"}, {"M"}},
+        {"after an option with a value", {"--state", "f", "M"}, {"M"}},
+        {"before options", {"mono", "--no-state"}, {"mono"}},
+        {"a lone dash is not an option", {"-"}, {"-"}},
+        {"after --, dashes too", {"--", "-k", "M"}, {"-k", "M"}},
+        {"several", {"a", "-k", "1", "b"}, {"a", "b"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(parsed(test.words).arguments, test.arguments);
+    }
+}
+
+TEST(Options, RefusalsSayWhatIsWrong) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"unknown long", {"--monochrome"}, "unknown option '--monochrome'"},
+        {"unknown long with a value", {"--colour=no"}, "unknown option '--colour'"},
+        {"unknown short", {"-z"}, "unknown option '-z'"},
+        {"unknown short in a cluster", {"-hz"}, "unknown option '-z'"},
+        {"ambiguous", {"--s"}, "option '--s' is ambiguous: --state, --strict, --save"},
+        {"missing short value", {"-k"}, "option '-k' needs a value"},
+        {"missing long value", {"M", "--print"}, "option '--print' needs a value"},
+        {"value not taken", {"-k", "1", "--save=yes"}, "option '--save' takes no value"},
+        {"unknown print",
+         {"--print", "y"},
+         "--print takes x, stack, lastx, registers, all or screen, not 'y'"},
+        {"save without keys", {"--save"}, "--save needs --keys"},
+        {"strict without keys", {"--strict"}, "--strict needs --keys"},
+        {"state and no state",
+         {"--state", "f", "--no-state"},
+         "--state and --no-state exclude each other"},
+        {"save and no state",
+         {"-k", "1", "--save", "--no-state"},
+         "--save and --no-state exclude each other"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto result = parse(test.words);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(result));
+        EXPECT_EQ(std::get<UsageError>(result).message, test.message);
+    }
+}
+
+} // namespace
+} // namespace rpn
