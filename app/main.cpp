@@ -1,14 +1,20 @@
-// rpncalc's main(): the command line's own options, the terminal and the state file's place,
-// then the calculator on the terminal.
+// rpncalc's main(): the command line, the state file's place, then the calculator on the
+// terminal or, with --keys, without a screen.
+#include "app/key_run.h"
 #include "app/message_text.h"
+#include "app/options.h"
 #include "app/program.h"
+#include "app/results.h"
 #include "persist/state_file.h"
 #include "screen/terminal_device.h"
 
 #include <cstdio>
 #include <exception>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -17,29 +23,52 @@ namespace {
 constexpr std::string_view program_version = RPNCALC_VERSION;
 
 constexpr std::string_view help_text =
-    "Usage: rpncalc [M]\n"
-    "       rpncalc --help | --version\n"
+    "Usage: rpncalc [OPTION]... [M]\n"
+    "       rpncalc -k TEXT [OPTION]...\n"
     "\n"
     "A full-screen RPN scientific calculator for the terminal: a four-level stack,\n"
     "LASTx and ten registers, with every command key listed on the screen (the\n"
     "details are in the manual, rpncalc(1)). Esc ends it and saves its state.\n"
+    "With --keys it types the keys of TEXT without a screen and prints X.\n"
     "\n"
-    "  M, m...     a single argument beginning with M or m selects the monochrome\n"
-    "              colours; without it, monochrome is used where the terminal has no\n"
-    "              colours or NO_COLOR is set\n"
-    "  --help      show this help and exit\n"
-    "  --version   show the version and exit\n"
+    "  M, m...            a single argument beginning with M or m selects the\n"
+    "                     monochrome colours; without it, monochrome is used where\n"
+    "                     the terminal has no colours or NO_COLOR is set\n"
+    "  -k, --keys TEXT    type TEXT without a screen ('-': read it from standard\n"
+    "                     input): numbers, command keys, <Enter>, <Backspace>, <Esc>;\n"
+    "                     blanks separate them, and between two numbers type Enter\n"
+    "  -p, --print WHAT   print WHAT when the calculator ends: x (the default with\n"
+    "                     --keys), stack, lastx, registers, all or screen\n"
+    "      --exact        print numbers in the shortest text that reads back to the\n"
+    "                     same value, instead of as the screen shows them\n"
+    "      --strict       with --keys, a refused key is an error, not a warning\n"
+    "      --save         with --keys, save the state at the end (else the state\n"
+    "                     file is only read)\n"
+    "  -s, --state FILE   keep the state in FILE instead of the default state file\n"
+    "      --no-state     start from zeros and save nothing\n"
+    "  -h, --help         show this help and exit\n"
+    "  -V, --version      show the version and exit\n"
+    "\n"
+    "Examples:\n"
+    "    rpncalc -k '2 3 +'                 prints 5.000000000\n"
+    "    rpncalc -k - < steps.txt           the keys from a file\n"
+    "    x=$(rpncalc --print x)             the full screen, then X to the shell\n"
+    "    rpncalc --state ~/taxes.calc       a separate session\n"
     "\n"
     "The stack, LASTx, the registers and the display settings are kept from one run\n"
     "to the next in the file $XDG_STATE_HOME/rpncalc/'calc.$$$', or in\n"
     "~/.local/state/rpncalc/'calc.$$$' where XDG_STATE_HOME is not an absolute path.\n"
     "To start afresh, remove that file:\n"
     "    rm ~/.local/state/rpncalc/'calc.$$$'\n"
+    "or run once with --no-state.\n"
     "\n"
-    "Exit status: 0 when the calculator ends through Esc or a signal, 1 when the\n"
-    "terminal cannot be used or the program fails (a message on standard error).\n";
+    "Exit status: 0 when the calculator ends through Esc, a signal or the end of\n"
+    "its keys; 1 when the terminal cannot be used, the state could not be kept, or\n"
+    "a run with --keys stops at an error (a message on standard error); 2 for a\n"
+    "command line that cannot be run.\n";
 
 constexpr int exit_failure = 1;
+constexpr int exit_usage = 2;
 
 // Messages quote values from outside (TERM, paths under HOME), which must not reach the
 // terminal as commands.
@@ -48,29 +77,66 @@ void print_error(std::string_view message) {
     std::fprintf(stderr, "rpncalc: %s\n", printable.c_str());
 }
 
+void print(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+std::string standard_input_text() {
+    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+}
+
+// The calculator on the terminal, then what --print asks for once the terminal is restored.
+int run_on_terminal(const rpn::Options& options, std::span<const std::string_view> arguments) {
+    rpn::TerminalDevice device;
+    const int status = rpn::run_program(device, arguments);
+    device.close();
+    // Said only now, with the terminal restored, so that the message stays readable.
+    for (const std::string& problem : rpn::state_file_problems()) {
+        print_error(problem);
+    }
+    if (options.print) {
+        print(rpn::results_text(*options.print, options.exact, device.latest_screen()));
+    }
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    if (arguments.size() == 1 && arguments[0] == "--help") {
-        std::fwrite(help_text.data(), 1, help_text.size(), stdout);
+    const std::variant<rpn::Options, rpn::UsageError> parsed = rpn::parse_options(argc, argv);
+    if (const rpn::UsageError* usage = std::get_if<rpn::UsageError>(&parsed)) {
+        print_error(usage->message);
+        std::fputs("Try 'rpncalc --help' for more information.\n", stderr);
+        return exit_usage;
+    }
+    const rpn::Options& options = std::get<rpn::Options>(parsed);
+    if (options.show_help) {
+        print(help_text);
         return 0;
     }
-    if (arguments.size() == 1 && arguments[0] == "--version") {
+    if (options.show_version) {
         std::printf("rpncalc %.*s\n", static_cast<int>(program_version.size()),
                     program_version.data());
         return 0;
     }
+    const std::vector<std::string_view> arguments(options.arguments.begin(),
+                                                  options.arguments.end());
+    if (options.no_state) {
+        rpn::state_file_path.clear();
+    } else {
+        rpn::state_file_path = options.state_file ? std::filesystem::path(*options.state_file)
+                                                  : rpn::default_state_file_path();
+    }
     try {
-        rpn::TerminalDevice device;
-        rpn::state_file_path = rpn::default_state_file_path();
-        const int status = rpn::run_program(device, arguments);
-        device.close();
-        // Said only now, with the terminal restored, so that the message stays readable.
-        for (const std::string& problem : rpn::state_file_problems()) {
-            print_error(problem);
+        if (options.keys) {
+            const std::string text = *options.keys == "-" ? standard_input_text() : *options.keys;
+            return rpn::run_keys(text, {.print = options.print.value_or(rpn::PrintWhat::x),
+                                        .exact = options.exact,
+                                        .strict = options.strict,
+                                        .save = options.save,
+                                        .arguments = arguments});
         }
-        return status;
+        return run_on_terminal(options, arguments);
     } catch (const rpn::TerminalUnavailable& unavailable) {
         print_error(unavailable.what());
     } catch (const std::exception& failure) {

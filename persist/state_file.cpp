@@ -250,6 +250,7 @@ ssize_t read_up_to(int fd, StateImage& image) {
 } // namespace
 
 std::filesystem::path state_file_path;
+bool state_file_writable = true;
 
 StateImage encode_state() {
     StateImage image{};
@@ -376,7 +377,7 @@ namespace {
 
 // Writes the image into the state file, keeping the record of what the file holds.
 bool save_image(const StateImage& image) {
-    if (state_file_path.empty() || !file_record.unreadable_reason.empty()) {
+    if (state_file_path.empty() || !state_file_writable || !file_record.unreadable_reason.empty()) {
         return false;
     }
     if (const std::error_code error = save_state_image(state_file_path, image, ::rename)) {

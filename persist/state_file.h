@@ -26,6 +26,8 @@ std::filesystem::path default_state_file_path();
 // The file that load_state_file and save_state_file use; empty means none (the state is
 // neither loaded nor kept).
 extern std::filesystem::path state_file_path;
+// Whether saves write that file; a run that only reads its state leaves the file as it was.
+extern bool state_file_writable;
 
 // Forgets what this process has learnt of the state file (a file kept unread, a failed save,
 // what the file holds): each run of the program, and each test, starts without it.

@@ -21,8 +21,6 @@ namespace rpn {
 
 namespace {
 
-// Every value on the panels has 9 decimals; only the entry line shows display_digits.
-constexpr std::int16_t panel_digits = 9;
 // A value takes its field's columns, and its text of 18 characters at most (9 digits) one
 // more. The field and that column are blanked before its number is written, so that no
 // character of a longer text stays beside a shorter one.

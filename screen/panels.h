@@ -34,6 +34,9 @@ inline constexpr int entry_cells = x_line_cells;
 inline constexpr Place exponent_place{x_line.column + 12, x_line.row};
 inline constexpr int exponent_cells = 5;
 
+// Every value on the panels has 9 decimals; only the entry line shows display_digits.
+inline constexpr std::int16_t panel_digits = 9;
+
 // The value fields of the stack panel and the register panel: value_field_cells cells from
 // the place, where the number is written from the first; a text of 18 characters puts its
 // last in the cell after them.

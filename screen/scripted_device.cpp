@@ -2,6 +2,15 @@
 
 namespace rpn {
 
+// Only the screen before an Esc is kept: a copy at every key would cost more than the rest of
+// a long script's command cycles.
+void ScriptedDevice::present(const ScreenImage& screen) {
+    ++presents_;
+    if (keys_left() > 0 && keys_[next_key_] == static_cast<char>(key_escape)) {
+        screen_before_escape_ = screen;
+    }
+}
+
 std::uint8_t ScriptedDevice::read_key() {
     if (next_key_ == keys_.size()) {
         throw ScriptExhausted();

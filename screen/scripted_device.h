@@ -25,7 +25,7 @@ class ScriptedDevice final : public Device {
     explicit ScriptedDevice(std::string keys = {}, std::uint8_t video_mode = 3)
         : keys_(std::move(keys)), video_mode_(video_mode) {}
 
-    void present(const ScreenImage&) override { ++presents_; }
+    void present(const ScreenImage& screen) override;
     std::uint8_t read_key() override;
     bool keys_waiting() override { return keys_left() > 0; }
     std::uint8_t shift_state() override { return shift_state_; }
@@ -46,6 +46,9 @@ class ScriptedDevice final : public Device {
     std::size_t keys_left() const { return keys_.size() - next_key_; }
     std::size_t keys_read() const { return next_key_; }
     std::size_t presents() const { return presents_; }
+    // The screen as it was shown before the last Esc that was read (Esc ends the program, so
+    // this is the screen the program ended on); blank before any.
+    const ScreenImage& screen_before_escape() const { return screen_before_escape_; }
     // Every beep ends its tones with one silence, so the silences count the beeps.
     std::size_t beeps() const { return silences_; }
     const std::vector<unsigned>& tones() const { return tones_; }
@@ -61,6 +64,7 @@ class ScriptedDevice final : public Device {
     std::uint8_t shift_state_ = 0;
     std::uint8_t video_mode_;
     std::size_t presents_ = 0;
+    ScreenImage screen_before_escape_;
     std::vector<unsigned> tones_;
     std::size_t silences_ = 0;
     std::size_t bells_ = 0;

@@ -42,6 +42,8 @@ class TerminalDevice final : public Device {
     void close();
 
     void present(const ScreenImage& screen) override;
+    // The screen that present() was given last: the one the user saw when the program ended.
+    const ScreenImage& latest_screen() const { return latest_; }
     // Also shows a notice while the terminal is too small for the calculator, and repaints
     // after a resize; neither is a key. A paste is typed as the text form of keys
     // (model/key_text.h) in one piece; one that it refuses types nothing and rings the bell.

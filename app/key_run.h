@@ -1,0 +1,32 @@
+// The calculator without a screen: a text of keys typed into the same program as the full
+// screen runs, on the scripted device, with the results on standard output and the errors on
+// standard error.
+#pragma once
+
+#include "app/options.h"
+
+#include <span>
+#include <string_view>
+
+namespace rpn {
+
+struct KeyRunSettings {
+    PrintWhat print = PrintWhat::x;
+    bool exact = false;
+    // A refused key stops the run as an error instead of a warning.
+    bool strict = false;
+    // The state goes back into the state file at the end of a run without errors.
+    bool save = false;
+    // The command-line words that are not options, for the monochrome rule.
+    std::span<const std::string_view> arguments;
+};
+
+// Types the text (in the text form of keys) and prints what the settings ask for. The end of
+// the text ends the program as Esc would, at the entry line. Stops at the first error report,
+// at a text that ends inside a prompt, or at a text that cannot be typed, with one line on
+// standard error naming the token, nothing printed and nothing saved. The state file is read,
+// and written only at the end and with save. Returns the exit status: 0, or 1 for those
+// errors and for a state that could not be kept.
+int run_keys(std::string_view text, const KeyRunSettings& settings);
+
+} // namespace rpn

@@ -1,0 +1,113 @@
+#include "app/results.h"
+
+#include "compute/number_format.h"
+#include "model/calc_state.h"
+#include "screen/panels.h"
+#include "screen/screen_text.h"
+
+#include <array>
+#include <charconv>
+#include <string_view>
+
+namespace rpn {
+
+namespace {
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The number as the screen shows it with the given digits, without the field's blanks; or
+// its shortest exact text.
+std::string number_text(double value, std::int16_t digits, bool exact) {
+    std::array<char, number_text_size> buffer{};
+    if (exact) {
+        const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+        return std::string(buffer.data(), written.ptr);
+    }
+    return std::string(trimmed(format_number(buffer, value, digits, calc.sci_mode)));
+}
+
+std::string line(std::string_view text) {
+    std::string result(text);
+    result += '\n';
+    return result;
+}
+
+std::string named_line(std::string_view name, std::string_view value) {
+    std::string result(name);
+    result += ' ';
+    return result + line(value);
+}
+
+std::string x_text(bool exact) {
+    return number_text(calc.stack[stack_x], calc.display_digits, exact);
+}
+
+std::string panel_text(double value, bool exact) {
+    return number_text(value, panel_digits, exact);
+}
+
+std::string register_name(int index) {
+    return "r" + std::to_string(index);
+}
+
+// Every field that the state file keeps, by the state record's names.
+std::string all_fields(bool exact) {
+    constexpr std::array<std::string_view, stack_depth> stack_names{"x", "y", "z", "t"};
+    std::string text = named_line(stack_names[stack_x], x_text(exact));
+    for (int index = stack_y; index < stack_depth; ++index) {
+        text += named_line(stack_names[index], panel_text(calc.stack[index], exact));
+    }
+    text += named_line("last_x", panel_text(calc.last_x, exact));
+    for (int index = 0; index < register_count; ++index) {
+        text += named_line(register_name(index), panel_text(calc.registers[index], exact));
+    }
+    const std::pair<std::string_view, std::int16_t> flags[] = {
+        {"command_code", calc.command_code}, {"error_shown", calc.error_shown},
+        {"digit_lift", calc.digit_lift},     {"recall_lift", calc.recall_lift},
+        {"sci_mode", calc.sci_mode},         {"display_digits", calc.display_digits},
+    };
+    for (const auto& [name, value] : flags) {
+        text += named_line(name, std::to_string(value));
+    }
+    return text;
+}
+
+} // namespace
+
+std::string results_text(PrintWhat what, bool exact, const ScreenImage& screen) {
+    switch (what) {
+    case PrintWhat::x:
+        return line(x_text(exact));
+    case PrintWhat::stack:
+        return line(panel_text(calc.stack[stack_t], exact)) +
+               line(panel_text(calc.stack[stack_z], exact)) +
+               line(panel_text(calc.stack[stack_y], exact)) + line(x_text(exact));
+    case PrintWhat::last_x:
+        return line(panel_text(calc.last_x, exact));
+    case PrintWhat::registers: {
+        std::string text;
+        for (double value : calc.registers) {
+            text += line(panel_text(value, exact));
+        }
+        return text;
+    }
+    case PrintWhat::all:
+        return all_fields(exact);
+    case PrintWhat::screen: {
+        std::string text;
+        for (int row = 1; row <= screen_rows; ++row) {
+            text += line(screen_text(screen, row));
+        }
+        return text;
+    }
+    }
+    return {};
+}
+
+} // namespace rpn

@@ -1,0 +1,17 @@
+// What a run prints on standard output when it ends, from the calculator as the run left it.
+#pragma once
+
+#include "app/options.h"
+#include "screen/device.h"
+
+#include <string>
+
+namespace rpn {
+
+// The text for --print, lines ending in a newline. Numbers are shown as the screen shows them
+// (X with the display digits, every other number with the panels' digits, in the display
+// mode), or with exact, in the shortest text that reads back to the same double. The screen
+// is the one the program ended on.
+std::string results_text(PrintWhat what, bool exact, const ScreenImage& screen);
+
+} // namespace rpn
