@@ -103,11 +103,12 @@ bool capability_present(const char* capability) {
     return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
 }
 
-// Sends a capability at once. putp writes through the C library's stdout buffer, not through
-// ncurses' own, so it is flushed here to keep its place among ncurses' output.
-void send_capability(const char* capability) {
-    putp(capability);
-    std::fflush(stdout);
+// Sends a capability at once, flushed so that it keeps its place among ncurses' output. Not
+// through putp, which writes to standard output whatever the screen's output is; the
+// capabilities sent here have no padding for putp to work out.
+void send_capability(std::FILE* output, const char* capability) {
+    std::fputs(capability, output);
+    std::fflush(output);
 }
 
 // ncurses' input reports an error, not a timeout, when the terminal has hung up without a
@@ -163,14 +164,24 @@ int colour_pair(const CellLook& look) {
 } // namespace
 
 TerminalDevice::TerminalDevice() {
-    if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
-        throw TerminalUnavailable("standard input and output must be a terminal");
+    if (isatty(STDIN_FILENO) == 0) {
+        throw TerminalUnavailable("standard input must be a terminal");
+    }
+    // Standard output may be taken for the results (x=$(rpncalc --print x)): the screen then
+    // goes to the controlling terminal.
+    if (isatty(STDOUT_FILENO) == 0) {
+        opened_output_.reset(std::fopen("/dev/tty", "we"));
+        if (opened_output_ == nullptr) {
+            throw TerminalUnavailable(
+                "standard output is not a terminal, and there is no controlling terminal");
+        }
+        output_ = opened_output_.get();
     }
     const char* terminal_name = std::getenv("TERM");
     if (terminal_name == nullptr || terminal_name[0] == '\0') {
         throw TerminalUnavailable("TERM is not set, so the terminal type is unknown");
     }
-    if (const std::string problem = terminal_type_problem(terminal_name, STDOUT_FILENO);
+    if (const std::string problem = terminal_type_problem(terminal_name, fileno(output_));
         !problem.empty()) {
         throw TerminalUnavailable(problem);
     }
@@ -179,7 +190,7 @@ TerminalDevice::TerminalDevice() {
     // decimal point, which the calculator's texts and its reading of numbers rely on.
     std::setlocale(LC_CTYPE, "");
 
-    screen_ = newterm(nullptr, stdout, stdin);
+    screen_ = newterm(nullptr, output_, stdin);
     if (screen_ == nullptr) {
         throw TerminalUnavailable(std::string("cannot open the terminal of type '") +
                                   terminal_name + "'");
@@ -215,7 +226,7 @@ TerminalDevice::TerminalDevice() {
     unicode_glyphs_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     const char* cursor_shape = tigetstr("Ss");
     cursor_shape_capability_ = capability_present(cursor_shape) ? cursor_shape : nullptr;
-    send_capability(bracketed_paste_on);
+    send_capability(output_, bracketed_paste_on);
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -227,16 +238,19 @@ void TerminalDevice::close() {
         return;
     }
     if (terminal_hung_up == 0) {
-        send_capability(bracketed_paste_off);
+        send_capability(output_, bracketed_paste_off);
     }
     if (cursor_shape_set_ && terminal_hung_up == 0) {
         const char* reset_shape = tigetstr("Se");
-        send_capability(capability_present(reset_shape) ? reset_shape
-                                                        : tiparm(cursor_shape_capability_, 0));
+        send_capability(output_, capability_present(reset_shape)
+                                     ? reset_shape
+                                     : tiparm(cursor_shape_capability_, 0));
     }
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
+    opened_output_.reset();
+    output_ = stdout;
 }
 
 void TerminalDevice::present(const ScreenImage& screen) {
@@ -274,7 +288,7 @@ void TerminalDevice::update_terminal() {
         repaint_all_ = false;
     }
     if (cursor_visible_ && cursor_shape_capability_ != nullptr && !cursor_shape_set_) {
-        send_capability(tiparm(cursor_shape_capability_, blinking_underline_shape));
+        send_capability(output_, tiparm(cursor_shape_capability_, blinking_underline_shape));
         cursor_shape_set_ = true;
     }
     wnoutrefresh(stdscr);
@@ -428,7 +442,7 @@ void TerminalDevice::type_paste(const PastedText& paste) {
 
 void TerminalDevice::suspend() {
     suspend_requested = 0;
-    send_capability(bracketed_paste_off);
+    send_capability(output_, bracketed_paste_off);
     endwin();
     struct sigaction own {};
     struct sigaction stop {};
@@ -440,7 +454,7 @@ void TerminalDevice::suspend() {
     sigaction(SIGTSTP, &own, nullptr);
     repaint_all_ = true;
     update_terminal();
-    send_capability(bracketed_paste_on);
+    send_capability(output_, bracketed_paste_on);
 }
 
 std::uint8_t TerminalDevice::shift_state() {

@@ -10,7 +10,9 @@
 #include "screen/terminal_keys.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -80,6 +82,10 @@ class TerminalDevice final : public Device {
     void ring();
 
     ::screen* screen_ = nullptr;
+    // Where the screen is drawn: standard output, or the controlling terminal when standard
+    // output is not a terminal (then opened here, and closed with the device).
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened_output_{nullptr, std::fclose};
+    std::FILE* output_ = stdout;
     Palette palette_ = Palette::monochrome;
     bool unicode_glyphs_ = false;
     // The terminal's capability that sets the cursor's shape, or null.

@@ -1,7 +1,7 @@
 # The command line's own options and the refusals before the terminal is touched: --help and
-# --version print and succeed; without a usable terminal (none, an unknown type, a type that
-# cannot move the cursor) the calculator says why in one line, ends with status 1, and leaves
-# the state file alone.
+# --version print and succeed; standard output may be a file, which gets what --print asks
+# for; without a usable terminal (none, an unknown type, a type that cannot move the cursor)
+# the calculator says why in one line, ends with status 1, and leaves the state file alone.
 . "$(dirname "$0")/lib.sh"
 
 # A state file that a run which refuses must not replace: the save renames a new file over it,
@@ -38,15 +38,20 @@ status=$?
 [ "$(wc -l <"$WORK/err")" -eq 1 ] || fail "not one line on standard error: $(cat "$WORK/err")"
 expect_state_file_untouched "a run without a terminal"
 
-# A terminal, but standard output goes to a file.
+# A terminal, but standard output goes to a file: the screen goes to the terminal, and what
+# --print asks for to the file once the terminal is restored.
 start_shell
 wait_for_text '$'
-send_keys "'$BIN' > '$WORK/out' 2> '$WORK/err'; echo \"exit=\$?\" > '$WORK/status'" Enter
-wait_until "the calculator to refuse" status_written
-[ "$(cat "$WORK/status")" = "exit=1" ] || fail "$(cat "$WORK/status") with output to a file"
-[ -s "$WORK/out" ] && fail "something was drawn into the file"
-[ "$(wc -l <"$WORK/err")" -eq 1 ] || fail "not one line on standard error: $(cat "$WORK/err")"
-expect_state_file_untouched "a run with output to a file"
+send_keys "'$BIN' --no-state --print x > '$WORK/out' 2> '$WORK/err'; echo \"exit=\$?\" > '$WORK/status'" Enter
+wait_for_calculator
+send_keys 2 Enter 3 +
+wait_for_text "Y:  0.000000000"
+send_keys Escape
+wait_until "the calculator to end" status_written
+[ "$(cat "$WORK/status")" = "exit=0" ] || fail "$(cat "$WORK/status") with output to a file"
+[ "$(cat "$WORK/out")" = "5.000000000" ] || fail "printed '$(cat -v "$WORK/out")' for X = 5"
+[ -s "$WORK/err" ] && fail "wrote to standard error: $(cat "$WORK/err")"
+expect_state_file_untouched "a run with --no-state"
 
 # A terminal of a type that no terminfo entry describes.
 start_calculator TERM=no-such-terminal
