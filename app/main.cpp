@@ -8,12 +8,13 @@
 #include "persist/state_file.h"
 #include "screen/terminal_device.h"
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
-#include <iostream>
-#include <iterator>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -81,8 +82,17 @@ void print(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+// Standard input to its end; a text cut short by a read error is not typed at all.
 std::string standard_input_text() {
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    std::string text;
+    std::array<char, 65536> block;
+    while (const std::size_t count = std::fread(block.data(), 1, block.size(), stdin)) {
+        text.append(block.data(), count);
+    }
+    if (std::ferror(stdin)) {
+        throw std::system_error(errno, std::generic_category(), "cannot read standard input");
+    }
+    return text;
 }
 
 // The calculator on the terminal, then what --print asks for once the terminal is restored.

@@ -13,6 +13,7 @@
 #include "screen/session.h"
 #include "screen/window.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -148,21 +149,17 @@ void draw_value(ValueField field, double value) {
 enum ShownFieldIndex : int { t_shown, z_shown, y_shown, last_x_shown, first_register_shown };
 static_assert(first_register_shown + register_count == value_field_count);
 
-// The cells from the field's first column to the one after it, as the screen holds them.
-std::array<Cell, value_field_cells + 1> field_cells(const ConsoleInfo& console, Place place) {
-    const ScreenImage& screen = console_screen();
-    std::array<Cell, value_field_cells + 1> cells;
-    for (int offset = 0; offset < static_cast<int>(cells.size()); ++offset) {
-        cells[offset] = screen.at(console.window_left + place.column - 1 + offset,
-                                  console.window_top + place.row - 1);
-    }
-    return cells;
+// The first of the cells from the field's first column to the one after it, which lie side by
+// side on the screen's row.
+const Cell* field_cells(const Console& console, Place place) {
+    return &console.screen.at(console.window_left + place.column - 1,
+                              console.window_top + place.row - 1);
 }
 
-bool same_window_and_attribute(const ConsoleInfo& first, const ConsoleInfo& second) {
-    return first.window_left == second.window_left && first.window_top == second.window_top &&
-           first.window_right == second.window_right &&
-           first.window_bottom == second.window_bottom && first.attribute == second.attribute;
+bool same_window_and_attribute(const ShownField& shown, const Console& console) {
+    return shown.window_left == console.window_left && shown.window_top == console.window_top &&
+           shown.window_right == console.window_right &&
+           shown.window_bottom == console.window_bottom && shown.attribute == console.attribute;
 }
 
 // Draws the value unless the field shows it already, drawn in the same window, attribute and
@@ -170,24 +167,27 @@ bool same_window_and_attribute(const ConsoleInfo& first, const ConsoleInfo& seco
 // cursor ends where the drawing leaves it either way. The window spec, whose colour the LASTx
 // box side takes, is fixed for the run.
 void show_value(ValueField field, double value, ShownField& shown) {
-    const ConsoleInfo before = console_info();
+    const Console& console = session.console;
     const std::uint64_t value_bits = std::bit_cast<std::uint64_t>(value);
     if (shown.drawn && shown.value_bits == value_bits && shown.sci_mode == calc.sci_mode &&
-        same_window_and_attribute(shown.console_before, before) &&
-        field_cells(before, field.place) == shown.cells) {
+        same_window_and_attribute(shown, console) &&
+        std::equal(shown.cells.begin(), shown.cells.end(), field_cells(console, field.place))) {
         move_cursor(shown.cursor_column_after, shown.cursor_row_after);
         return;
     }
+    shown.window_left = console.window_left;
+    shown.window_top = console.window_top;
+    shown.window_right = console.window_right;
+    shown.window_bottom = console.window_bottom;
+    shown.attribute = console.attribute;
     draw_value(field, value);
-    shown = ShownField{
-        .drawn = true,
-        .value_bits = value_bits,
-        .sci_mode = calc.sci_mode,
-        .console_before = before,
-        .cells = field_cells(before, field.place),
-        .cursor_column_after = cursor_column(),
-        .cursor_row_after = cursor_row(),
-    };
+    shown.drawn = true;
+    shown.value_bits = value_bits;
+    shown.sci_mode = calc.sci_mode;
+    const Cell* cells = field_cells(console, field.place);
+    std::copy(cells, cells + shown.cells.size(), shown.cells.begin());
+    shown.cursor_column_after = cursor_column();
+    shown.cursor_row_after = cursor_row();
 }
 
 void set_outer_window(const WindowSpec& spec) {

@@ -74,7 +74,11 @@ struct ShownField {
     bool drawn = false;
     std::uint64_t value_bits = 0;
     std::int16_t sci_mode = 0;
-    ConsoleInfo console_before{};
+    int window_left = 0;
+    int window_top = 0;
+    int window_right = 0;
+    int window_bottom = 0;
+    std::uint8_t attribute = 0;
     std::array<Cell, value_field_cells + 1> cells{};
     int cursor_column_after = 1;
     int cursor_row_after = 1;
