@@ -115,8 +115,7 @@ int run_on_terminal(const rpn::Options& options, std::span<const std::string_vie
 int main(int argc, char** argv) {
     const std::variant<rpn::Options, rpn::UsageError> parsed = rpn::parse_options(argc, argv);
     if (const rpn::UsageError* usage = std::get_if<rpn::UsageError>(&parsed)) {
-        print_error(usage->message);
-        std::fputs("Try 'rpncalc --help' for more information.\n", stderr);
+        print_error(usage->message + "; see 'rpncalc --help'");
         return exit_usage;
     }
     const rpn::Options& options = std::get<rpn::Options>(parsed);
