@@ -71,13 +71,6 @@ constexpr std::string_view help_text =
 constexpr int exit_failure = 1;
 constexpr int exit_usage = 2;
 
-// Messages quote values from outside (TERM, paths under HOME), which must not reach the
-// terminal as commands.
-void print_error(std::string_view message) {
-    const std::string printable = rpn::escape_control_characters(message);
-    std::fprintf(stderr, "rpncalc: %s\n", printable.c_str());
-}
-
 void print(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
@@ -102,7 +95,7 @@ int run_on_terminal(const rpn::Options& options, std::span<const std::string_vie
     device.close();
     // Said only now, with the terminal restored, so that the message stays readable.
     for (const std::string& problem : rpn::state_file_problems()) {
-        print_error(problem);
+        rpn::print_error(problem);
     }
     if (options.print) {
         print(rpn::results_text(*options.print, options.exact, device.latest_screen()));
@@ -115,7 +108,7 @@ int run_on_terminal(const rpn::Options& options, std::span<const std::string_vie
 int main(int argc, char** argv) {
     const std::variant<rpn::Options, rpn::UsageError> parsed = rpn::parse_options(argc, argv);
     if (const rpn::UsageError* usage = std::get_if<rpn::UsageError>(&parsed)) {
-        print_error(usage->message + "; see 'rpncalc --help'");
+        rpn::print_error(usage->message + "; see 'rpncalc --help'");
         return exit_usage;
     }
     const rpn::Options& options = std::get<rpn::Options>(parsed);
@@ -147,10 +140,10 @@ int main(int argc, char** argv) {
         }
         return run_on_terminal(options, arguments);
     } catch (const rpn::TerminalUnavailable& unavailable) {
-        print_error(unavailable.what());
+        rpn::print_error(unavailable.what());
     } catch (const std::exception& failure) {
         // The device has given the terminal back by now, so the message can be read.
-        print_error(failure.what());
+        rpn::print_error(failure.what());
     }
     return exit_failure;
 }
