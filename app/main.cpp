@@ -61,7 +61,7 @@ constexpr std::string_view help_text =
     "~/.local/state/rpncalc/'calc.$$$' where XDG_STATE_HOME is not an absolute path.\n"
     "To start afresh, remove that file:\n"
     "    rm ~/.local/state/rpncalc/'calc.$$$'\n"
-    "or run once with --no-state.\n"
+    "(--no-state starts a single run from zeros and leaves the file as it is).\n"
     "\n"
     "Exit status: 0 when the calculator ends through Esc, a signal or the end of\n"
     "its keys; 1 when the terminal cannot be used, the state could not be kept, or\n"
