@@ -5,10 +5,10 @@
 #include "app/results.h"
 #include "compute/errors.h"
 #include "model/calc_state.h"
-#include "model/commands.h"
 #include "model/key_text.h"
 #include "persist/state_file.h"
 #include "screen/scripted_device.h"
+#include "screen/session.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,36 +32,34 @@ std::string_view message_of(ErrorKind kind) {
     return message.substr(0, message.find_last_not_of(". ") + 1);
 }
 
-// Listens to the run and tells which token typed each key: the run's keys are the tokens'
-// keys in order, and then the Esc that ends the program.
+// Thrown when the keys run out at the entry line with nothing typed: the run ends as its last
+// command left it.
+struct KeysDone {};
+
+// Runs the keys of the tokens, listens to the run and tells which token typed each key.
 class KeyRun final : public ReportListener {
   public:
     KeyRun(std::vector<TypedToken> tokens, bool strict)
-        : tokens_(std::move(tokens)), strict_(strict), device_(keys_of(tokens_) + "\x1b") {
+        : tokens_(std::move(tokens)), strict_(strict), device_(keys_of(tokens_)) {
         std::size_t keys = 0;
         for (const TypedToken& token : tokens_) {
             keys += token.keys.size();
             token_key_ends_.push_back(keys);
         }
+        device_.when_keys_run_out([this] { return keys_run_out(); });
     }
 
     ScriptedDevice& device() { return device_; }
 
-    // Whether the program read every key, the closing Esc too: its own Esc did not end it.
-    bool read_to_the_end() const { return device_.keys_left() == 0; }
-
-    // "'token' (character n)" for the token that typed the key read last; the closing Esc
-    // belongs to the last token.
+    // "'token' (character n)" for the token that typed the key read last.
     std::string last_token_place() const {
-        if (tokens_.empty()) {
+        if (device_.keys_read() == 0) {
             return "the end of the text";
         }
         const std::size_t key = device_.keys_read() - 1;
         const auto ends_after =
             std::upper_bound(token_key_ends_.begin(), token_key_ends_.end(), key);
-        const TypedToken& token = ends_after == token_key_ends_.end()
-                                      ? tokens_.back()
-                                      : tokens_[ends_after - token_key_ends_.begin()];
+        const TypedToken& token = tokens_[ends_after - token_key_ends_.begin()];
         return "'" + token.token + "' (character " + std::to_string(token.offset + 1) + ")";
     }
 
@@ -79,6 +77,20 @@ class KeyRun final : public ReportListener {
     }
 
   private:
+    // At the end of the text: a number under way is kept in X, as Esc keeps it, and the program
+    // ends; at a new entry the run is done; anywhere else the text has stopped short.
+    std::uint8_t keys_run_out() const {
+        switch (session.key_wait) {
+        case KeyWait::new_entry:
+            throw KeysDone{};
+        case KeyWait::entry_under_way:
+            return key_escape;
+        case KeyWait::other:
+            break;
+        }
+        throw RunStopped{last_token_place() + ": the text ends inside a prompt"};
+    }
+
     std::vector<TypedToken> tokens_;
     // For each token, the number of keys up to its end.
     std::vector<std::size_t> token_key_ends_;
@@ -102,14 +114,10 @@ int run_keys(std::string_view text, const KeyRunSettings& settings) {
     state_file_writable = false;
     try {
         run_program(run.device(), settings.arguments, &run);
+    } catch (const KeysDone&) {
+        // The text has ended at the entry line, with the results of its last command.
     } catch (const RunStopped& stopped) {
         print_error(stopped.message);
-        return run_failed_status;
-    }
-    // The closing Esc ends the entry line's number as EXIT; read by a prompt, it cut the
-    // prompt short.
-    if (run.read_to_the_end() && calc.command_code != EXIT) {
-        print_error(run.last_token_place() + ": the text ends inside a prompt");
         return run_failed_status;
     }
     if (settings.save) {
@@ -117,7 +125,7 @@ int run_keys(std::string_view text, const KeyRunSettings& settings) {
         save_state_file();
     }
     const std::string results =
-        results_text(settings.print, settings.exact, run.device().screen_before_escape());
+        results_text(settings.print, settings.exact, run.device().last_screen());
     std::fwrite(results.data(), 1, results.size(), stdout);
     const std::vector<std::string> problems = state_file_problems();
     for (const std::string& problem : problems) {

@@ -21,10 +21,11 @@ struct KeyRunSettings {
     std::span<const std::string_view> arguments;
 };
 
-// Types the text (in the text form of keys) and prints what the settings ask for. The end of
-// the text ends the program as Esc would, at the entry line. Stops at the first error report,
-// at a text that ends inside a prompt, or at a text that cannot be typed, with one line on
-// standard error naming the token, nothing printed and nothing saved. The state file is read,
+// Types the text (in the text form of keys) and prints what the settings ask for. The run ends
+// with the text, as its last command left the calculator (a number typed last is entered, as
+// Esc would), or at an Esc in the text. Stops at the first error report, at a text that ends
+// inside a prompt, or at a text that cannot be typed, with one line on standard error naming
+// the token, nothing printed and nothing saved. The state file is read,
 // and written only at the end and with save. Returns the exit status: 0, or 1 for those
 // errors and for a state that could not be kept.
 int run_keys(std::string_view text, const KeyRunSettings& settings);

@@ -15,6 +15,7 @@
 #include "model/keys.h"
 #include "screen/console.h"
 #include "screen/panels.h"
+#include "screen/session.h"
 #include "screen/window.h"
 
 #include <cctype>
@@ -147,7 +148,10 @@ EntryResult Entry::run() {
 
     std::uint8_t key = 0;
     while (!is_in_set(key, command_keys.data())) {
+        session.key_wait =
+            field_.main_entry && n_ == 0 ? KeyWait::new_entry : KeyWait::entry_under_way;
         key = read_entry_key();
+        session.key_wait = KeyWait::other;
         if (accepts(key)) {
             accept(key);
             continue;

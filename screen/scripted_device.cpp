@@ -2,17 +2,20 @@
 
 namespace rpn {
 
-// Only the screen before an Esc is kept: a copy at every key would cost more than the rest of
-// a long script's command cycles.
+// Only the screen before an Esc or the end is kept: a copy at every key would cost more than
+// the rest of a long script's command cycles.
 void ScriptedDevice::present(const ScreenImage& screen) {
     ++presents_;
-    if (keys_left() > 0 && keys_[next_key_] == static_cast<char>(key_escape)) {
-        screen_before_escape_ = screen;
+    if (keys_left() == 0 || keys_[next_key_] == static_cast<char>(key_escape)) {
+        last_screen_ = screen;
     }
 }
 
 std::uint8_t ScriptedDevice::read_key() {
     if (next_key_ == keys_.size()) {
+        if (keys_run_out_) {
+            return keys_run_out_();
+        }
         throw ScriptExhausted();
     }
     return static_cast<std::uint8_t>(keys_[next_key_++]);

@@ -5,6 +5,7 @@
 #include "screen/device.h"
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -40,15 +41,21 @@ class ScriptedDevice final : public Device {
 
     // Appends keys to the script.
     void add_keys(std::string_view keys) { keys_.append(keys); }
+    // What a read does once every key has been read: by default it throws ScriptExhausted;
+    // a handler may throw something else, or give a key.
+    void when_keys_run_out(std::function<std::uint8_t()> handler) {
+        keys_run_out_ = std::move(handler);
+    }
     void set_shift_state(std::uint8_t state) { shift_state_ = state; }
     void set_video_mode(std::uint8_t mode) { video_mode_ = mode; }
 
     std::size_t keys_left() const { return keys_.size() - next_key_; }
     std::size_t keys_read() const { return next_key_; }
     std::size_t presents() const { return presents_; }
-    // The screen as it was shown before the last Esc that was read (Esc ends the program, so
-    // this is the screen the program ended on); blank before any.
-    const ScreenImage& screen_before_escape() const { return screen_before_escape_; }
+    // The screen as it was shown before the last Esc that was read, or before a read that
+    // found no key left: the screen that the program ended on, with Esc or at the end of its
+    // keys. Blank before either.
+    const ScreenImage& last_screen() const { return last_screen_; }
     // Every beep ends its tones with one silence, so the silences count the beeps.
     std::size_t beeps() const { return silences_; }
     const std::vector<unsigned>& tones() const { return tones_; }
@@ -64,7 +71,8 @@ class ScriptedDevice final : public Device {
     std::uint8_t shift_state_ = 0;
     std::uint8_t video_mode_;
     std::size_t presents_ = 0;
-    ScreenImage screen_before_escape_;
+    ScreenImage last_screen_;
+    std::function<std::uint8_t()> keys_run_out_;
     std::vector<unsigned> tones_;
     std::size_t silences_ = 0;
     std::size_t bells_ = 0;

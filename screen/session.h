@@ -14,6 +14,12 @@
 
 namespace rpn {
 
+// What the key being read is for, as far as a run that ends when its keys run out needs to
+// know: a new entry at the entry line (the run can end there, as its last command left it),
+// the rest of an entry under way (Esc would keep its number in X), or anything else (a prompt,
+// the key that acknowledges an error).
+enum class KeyWait : std::uint8_t { other, new_entry, entry_under_way };
+
 struct Session {
     Console console;
     // The colour scheme of the main window and its rectangle; monochrome at start if asked.
@@ -25,6 +31,8 @@ struct Session {
     ScreenSave screen_save;
     // What each value field of the panels shows, in the order T, Z, Y, LASTx, R0 to R9.
     std::array<ShownField, value_field_count> shown_fields;
+    // Set by the entry editor around each of its key reads.
+    KeyWait key_wait = KeyWait::other;
     // Hears of every error report and refused key; may be null.
     ReportListener* report_listener = nullptr;
 };
