@@ -26,12 +26,6 @@ struct RunStopped {
     std::string message;
 };
 
-void print_line(std::FILE* stream, std::string_view prefix, std::string_view message) {
-    const std::string printable = escape_control_characters(message);
-    std::fprintf(stream, "rpncalc: %.*s%s\n", static_cast<int>(prefix.size()), prefix.data(),
-                 printable.c_str());
-}
-
 // An error's message without the dots and blanks that fill its cells on the X line.
 std::string_view message_of(ErrorKind kind) {
     std::string_view message = error_messages[kind];
@@ -81,7 +75,7 @@ class KeyRun final : public ReportListener {
         if (strict_) {
             throw RunStopped{message};
         }
-        print_line(stderr, "warning: ", message);
+        print_error("warning: " + message);
     }
 
   private:
@@ -99,7 +93,7 @@ int run_keys(std::string_view text, const KeyRunSettings& settings) {
     try {
         tokens = read_key_text(text);
     } catch (const KeyTextError& refused) {
-        print_line(stderr, "", refused.what());
+        print_error(refused.what());
         return run_failed_status;
     }
     KeyRun run(std::move(tokens), settings.strict);
@@ -109,13 +103,13 @@ int run_keys(std::string_view text, const KeyRunSettings& settings) {
     try {
         run_program(run.device(), settings.arguments, &run);
     } catch (const RunStopped& stopped) {
-        print_line(stderr, "", stopped.message);
+        print_error(stopped.message);
         return run_failed_status;
     }
     // The closing Esc ends the entry line's number as EXIT; read by a prompt, it cut the
     // prompt short.
     if (run.read_to_the_end() && calc.command_code != EXIT) {
-        print_line(stderr, "", run.last_token_place() + ": the text ends inside a prompt");
+        print_error(run.last_token_place() + ": the text ends inside a prompt");
         return run_failed_status;
     }
     if (settings.save) {
@@ -127,7 +121,7 @@ int run_keys(std::string_view text, const KeyRunSettings& settings) {
     std::fwrite(results.data(), 1, results.size(), stdout);
     const std::vector<std::string> problems = state_file_problems();
     for (const std::string& problem : problems) {
-        print_line(stderr, "", problem);
+        print_error(problem);
     }
     return problems.empty() ? 0 : run_failed_status;
 }

@@ -8,12 +8,13 @@
 #include "persist/state_file.h"
 #include "screen/terminal_device.h"
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
-#include <iostream>
-#include <iterator>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -70,19 +71,21 @@ constexpr std::string_view help_text =
 constexpr int exit_failure = 1;
 constexpr int exit_usage = 2;
 
-// Messages quote values from outside (TERM, paths under HOME), which must not reach the
-// terminal as commands.
-void print_error(std::string_view message) {
-    const std::string printable = rpn::escape_control_characters(message);
-    std::fprintf(stderr, "rpncalc: %s\n", printable.c_str());
-}
-
 void print(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+// Standard input to its end; a text cut short by a read error is not typed at all.
 std::string standard_input_text() {
-    return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    std::string text;
+    std::array<char, 65536> block;
+    while (const std::size_t count = std::fread(block.data(), 1, block.size(), stdin)) {
+        text.append(block.data(), count);
+    }
+    if (std::ferror(stdin)) {
+        throw std::system_error(errno, std::generic_category(), "cannot read standard input");
+    }
+    return text;
 }
 
 // The calculator on the terminal, then what --print asks for once the terminal is restored.
@@ -92,7 +95,7 @@ int run_on_terminal(const rpn::Options& options, std::span<const std::string_vie
     device.close();
     // Said only now, with the terminal restored, so that the message stays readable.
     for (const std::string& problem : rpn::state_file_problems()) {
-        print_error(problem);
+        rpn::print_error(problem);
     }
     if (options.print) {
         print(rpn::results_text(*options.print, options.exact, device.latest_screen()));
@@ -105,8 +108,7 @@ int run_on_terminal(const rpn::Options& options, std::span<const std::string_vie
 int main(int argc, char** argv) {
     const std::variant<rpn::Options, rpn::UsageError> parsed = rpn::parse_options(argc, argv);
     if (const rpn::UsageError* usage = std::get_if<rpn::UsageError>(&parsed)) {
-        print_error(usage->message);
-        std::fputs("Try 'rpncalc --help' for more information.\n", stderr);
+        rpn::print_error(usage->message + "; see 'rpncalc --help'");
         return exit_usage;
     }
     const rpn::Options& options = std::get<rpn::Options>(parsed);
@@ -138,10 +140,10 @@ int main(int argc, char** argv) {
         }
         return run_on_terminal(options, arguments);
     } catch (const rpn::TerminalUnavailable& unavailable) {
-        print_error(unavailable.what());
+        rpn::print_error(unavailable.what());
     } catch (const std::exception& failure) {
         // The device has given the terminal back by now, so the message can be read.
-        print_error(failure.what());
+        rpn::print_error(failure.what());
     }
     return exit_failure;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 namespace rpn {
 
@@ -78,6 +79,11 @@ std::string escape_control_characters(std::string_view text) {
         text.remove_prefix(character.size());
     }
     return out;
+}
+
+void print_error(std::string_view message) {
+    const std::string printable = escape_control_characters(message);
+    std::fprintf(stderr, "rpncalc: %s\n", printable.c_str());
 }
 
 } // namespace rpn

@@ -12,4 +12,8 @@ namespace rpn {
 // part of a UTF-8 character is escaped too. Printable UTF-8 text stays as it is.
 std::string escape_control_characters(std::string_view text);
 
+// Writes "rpncalc: " and the message, its control characters escaped, as one line on standard
+// error.
+void print_error(std::string_view message);
+
 } // namespace rpn

@@ -52,8 +52,9 @@ std::string panel_text(double value, bool exact) {
     return number_text(value, panel_digits, exact);
 }
 
+// r0 to r9.
 std::string register_name(int index) {
-    return "r" + std::to_string(index);
+    return {'r', static_cast<char>('0' + index)};
 }
 
 // Every field that the state file keeps, by the state record's names.

@@ -38,3 +38,7 @@ echo "== Summary"
 grep -E '^Medians of|^  (first full screen|peak RSS|per-key latency|Esc to exit|bytes per key)|^    (state file|keys answered)' \
     <<<"$pty_report"
 printf '  %-30s%s (no target)\n' "command cycle (commands/s)" "${commands_per_second:-?}"
+
+echo
+echo "== shell_bench"
+"$root/bench/shell_bench.sh" "$build/rpncalc"

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
+#include <system_error>
 
 namespace rpn {
 
@@ -39,13 +41,25 @@ bool takes_fixed_form(double value, std::int16_t sci_mode) {
            magnitude < fixed_form_upper_limit;
 }
 
+// Writes the text that printf's conversion of the form ("%.*f", "%.*e") gives in the C locale:
+// std::to_chars with a precision is defined to write exactly that, in a fraction of the time.
+// Returns the length of the text; the bounded precision keeps every text within the buffer.
+int convert(std::span<char, number_text_size> buffer, double value, std::chars_format form,
+            int precision) {
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size() - 1, value,
+                                       form, bounded_precision(precision));
+    assert(written.ec == std::errc{});
+    *written.ptr = '\0';
+    return static_cast<int>(written.ptr - buffer.data());
+}
+
 // Returns the length of the text. Only for values of the fixed form, whose texts fit.
 int convert_fixed(std::span<char, number_text_size> buffer, double value, int precision) {
-    return std::snprintf(buffer.data(), buffer.size(), "%.*f", bounded_precision(precision), value);
+    return convert(buffer, value, std::chars_format::fixed, precision);
 }
 
 void convert_exponent(std::span<char, number_text_size> buffer, double value, int precision) {
-    std::snprintf(buffer.data(), buffer.size(), "%.*e", bounded_precision(precision), value);
+    convert(buffer, value, std::chars_format::scientific, precision);
 }
 
 // "+INF", "-INF", "+NAN" or "-NAN" by the sign bit, whatever the form and the digits.

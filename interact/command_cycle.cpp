@@ -21,7 +21,7 @@
 #include "screen/window.h"
 
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <utility>
 
 namespace rpn {
@@ -107,9 +107,11 @@ std::optional<ErrorKind> run_command_cycle() {
     show_stack_panel();
 
     // An entry without typing reads this text back, so every command given without a typed
-    // number works on X rounded to 11 significant digits.
+    // number works on X rounded to 11 significant digits. The text is printf's "%.*g", which
+    // std::to_chars with a precision writes exactly, and faster.
     std::array<char, entry_text_size> entry_buffer{};
-    std::snprintf(entry_buffer.data(), entry_buffer.size(), "%.*g", x_text_digits, x());
+    std::to_chars(entry_buffer.data(), entry_buffer.data() + entry_buffer.size() - 1, x(),
+                  std::chars_format::general, x_text_digits);
     calc.saved_last_x = calc.last_x;
     const EntryStart start{calc.stack, calc.digit_lift, calc.recall_lift};
 

@@ -13,7 +13,9 @@
 #include "screen/session.h"
 #include "screen/window.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string_view>
 
@@ -127,7 +129,7 @@ void draw_separator(int column, int top_row, int bottom_row) {
 }
 
 // Blanks the field first: the new text may be shorter than the one it replaces.
-void show_value(ValueField field, double value) {
+void draw_value(ValueField field, double value) {
     const Place place = field.place;
     if (field.ends_on_box_side) {
         put_string_at(place.column, place.row, value_field_blank.substr(1));
@@ -141,6 +143,51 @@ void show_value(ValueField field, double value) {
     }
     move_cursor(place.column, place.row);
     print_number(value, panel_digits);
+}
+
+// The places of session.shown_fields.
+enum ShownFieldIndex : int { t_shown, z_shown, y_shown, last_x_shown, first_register_shown };
+static_assert(first_register_shown + register_count == value_field_count);
+
+// The first of the cells from the field's first column to the one after it, which lie side by
+// side on the screen's row.
+const Cell* field_cells(const Console& console, Place place) {
+    return &console.screen.at(console.window_left + place.column - 1,
+                              console.window_top + place.row - 1);
+}
+
+bool same_window_and_attribute(const ShownField& shown, const Console& console) {
+    return shown.window_left == console.window_left && shown.window_top == console.window_top &&
+           shown.window_right == console.window_right &&
+           shown.window_bottom == console.window_bottom && shown.attribute == console.attribute;
+}
+
+// Draws the value unless the field shows it already, drawn in the same window, attribute and
+// display mode, with its cells as that drawing left them (nothing has written over them); the
+// cursor ends where the drawing leaves it either way. The window spec, whose colour the LASTx
+// box side takes, is fixed for the run.
+void show_value(ValueField field, double value, ShownField& shown) {
+    const Console& console = session.console;
+    const std::uint64_t value_bits = std::bit_cast<std::uint64_t>(value);
+    if (shown.drawn && shown.value_bits == value_bits && shown.sci_mode == calc.sci_mode &&
+        same_window_and_attribute(shown, console) &&
+        std::equal(shown.cells.begin(), shown.cells.end(), field_cells(console, field.place))) {
+        move_cursor(shown.cursor_column_after, shown.cursor_row_after);
+        return;
+    }
+    shown.window_left = console.window_left;
+    shown.window_top = console.window_top;
+    shown.window_right = console.window_right;
+    shown.window_bottom = console.window_bottom;
+    shown.attribute = console.attribute;
+    draw_value(field, value);
+    shown.drawn = true;
+    shown.value_bits = value_bits;
+    shown.sci_mode = calc.sci_mode;
+    const Cell* cells = field_cells(console, field.place);
+    std::copy(cells, cells + shown.cells.size(), shown.cells.begin());
+    shown.cursor_column_after = cursor_column();
+    shown.cursor_row_after = cursor_row();
 }
 
 void set_outer_window(const WindowSpec& spec) {
@@ -227,10 +274,10 @@ void show_stack_panel() {
     hide_cursor();
     set_text_colour(stack_panel_fg);
     set_text_background(stack_panel_bg);
-    show_value({t_field}, calc.stack[stack_t]);
-    show_value({z_field}, calc.stack[stack_z]);
-    show_value({y_field}, calc.stack[stack_y]);
-    show_value({last_x_field, true}, calc.last_x);
+    show_value({t_field}, calc.stack[stack_t], session.shown_fields[t_shown]);
+    show_value({z_field}, calc.stack[stack_z], session.shown_fields[z_shown]);
+    show_value({y_field}, calc.stack[stack_y], session.shown_fields[y_shown]);
+    show_value({last_x_field, true}, calc.last_x, session.shown_fields[last_x_shown]);
     set_cursor_shape(session.cursor_start_line, session.cursor_end_line);
     // command_code still holds the previous cycle's command here.
     if (calc.command_code == STO || calc.command_code == RCL) {
@@ -243,7 +290,8 @@ void show_register_panel() {
     set_text_colour(session.main_window_spec.text_fg);
     set_text_background(session.main_window_spec.text_bg);
     for (int index = 0; index < register_count; ++index) {
-        show_value({register_field(index)}, calc.registers[index]);
+        show_value({register_field(index)}, calc.registers[index],
+                   session.shown_fields[first_register_shown + index]);
     }
     set_cursor_shape(session.cursor_start_line, session.cursor_end_line);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/calc_state.h"
+#include "screen/console.h"
 #include "screen/window.h"
 
 #include <array>
@@ -61,6 +62,27 @@ constexpr Place register_field(int index) {
     const Place label = register_label(index);
     return {label.column + register_value_offset, label.row};
 }
+
+// T, Z, Y, LASTx and the registers.
+inline constexpr int value_field_count = 4 + register_count;
+
+// What a value field was last drawn from and the cells it left there, so that drawing it again
+// with the same value costs a comparison (the stack panel is shown before every entry): the
+// value, the display mode, the window and the attribute it was drawn in, the cells from the
+// field's first column to the one after it, and where the cursor was left.
+struct ShownField {
+    bool drawn = false;
+    std::uint64_t value_bits = 0;
+    std::int16_t sci_mode = 0;
+    int window_left = 0;
+    int window_top = 0;
+    int window_right = 0;
+    int window_bottom = 0;
+    std::uint8_t attribute = 0;
+    std::array<Cell, value_field_cells + 1> cells{};
+    int cursor_column_after = 1;
+    int cursor_row_after = 1;
+};
 
 // Screen coordinates of a place, for whoever reads the screen (tests, fuzzers). The inner
 // window starts two columns and one row into the main window's rectangle, which is the same in

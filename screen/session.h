@@ -6,8 +6,10 @@
 #include "compute/report_listener.h"
 #include "screen/console.h"
 #include "screen/device.h"
+#include "screen/panels.h"
 #include "screen/window.h"
 
+#include <array>
 #include <cstdint>
 
 namespace rpn {
@@ -21,6 +23,8 @@ struct Session {
     std::uint8_t cursor_end_line = default_cursor_end_line;
     // The screen under the main window, filled at start and put back at exit.
     ScreenSave screen_save;
+    // What each value field of the panels shows, in the order T, Z, Y, LASTx, R0 to R9.
+    std::array<ShownField, value_field_count> shown_fields;
     // Hears of every error report and refused key; may be null.
     ReportListener* report_listener = nullptr;
 };
