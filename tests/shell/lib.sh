@@ -28,13 +28,19 @@ STATE_FILE="$XDG_STATE_HOME/rpncalc/"'calc.$$$'
 
 failures=0
 
-# What the next run reads on standard input, through a pipe.
+# What the next run reads on standard input: the text of input through a pipe, or where
+# input_file names a file, that file.
 input=""
+input_file=""
 
 # run ARG...: runs the calculator; its standard output and error go to $WORK/out and
 # $WORK/err, its exit status to $status.
 run() {
-    printf '%s' "$input" | setsid -w "$BIN" "$@" >"$WORK/out" 2>"$WORK/err"
+    if [ -n "$input_file" ]; then
+        setsid -w "$BIN" "$@" <"$input_file" >"$WORK/out" 2>"$WORK/err"
+    else
+        printf '%s' "$input" | setsid -w "$BIN" "$@" >"$WORK/out" 2>"$WORK/err"
+    fi
     status=$?
 }
 
@@ -59,9 +65,10 @@ check() {
     {
         echo "FAIL: $name"
         printf '  command:'
-        [ -z "$input" ] || printf ' printf %%s %q |' "$input"
+        [ -n "$input_file" ] || [ -z "$input" ] || printf ' printf %%s %q |' "$input"
         printf ' rpncalc'
         printf ' %q' "$@"
+        [ -z "$input_file" ] || printf ' < %q' "$input_file"
         printf '\n  status %s, expected %s\n' "$status" "$expected_status"
         echo "  standard output:"
         sed 's/^/    /' "$WORK/out" | cat -v

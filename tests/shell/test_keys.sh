@@ -178,6 +178,11 @@ input="1 0 /"
 expect_error "an error in keys from a pipe" "'/' (character 5): DIV BY ZERO" --no-state -k -
 input=""
 expect_result "no keys from a pipe" 0.000000000 --no-state -k -
+# A text cut short would type other keys than those written: a read error types none.
+input_file=/
+expect_error "standard input that cannot be read" \
+    "cannot read standard input: Is a directory" --no-state -k -
+input_file=""
 
 # No terminal is needed: not one whose type is unknown, nor one that cannot move the cursor,
 # on which the full screen refuses to start.

@@ -1,6 +1,6 @@
 # The command line in the getopt_long conventions: short and long forms, values joined or
 # apart, abbreviations, "--" ending the options; a command line that cannot be run gives one
-# line on standard error, a pointer to --help and status 2; the arguments that are not
+# line on standard error, with a pointer to --help, and status 2; the arguments that are not
 # options keep the monochrome rule (one beginning with M or m), next to any option.
 . "$(dirname "$0")/lib.sh"
 
@@ -8,8 +8,7 @@
 expect_usage_error() {
     local name=$1 message=$2
     shift 2
-    check "$name" 2 "" "rpncalc: $message
-Try 'rpncalc --help' for more information." "$@"
+    check "$name" 2 "" "rpncalc: $message; see 'rpncalc --help'" "$@"
 }
 
 expect_result() {
