@@ -1,8 +1,9 @@
 # Shared helpers for the tests of the calculator from the shell: the built binary runs with
 # --keys, without a screen, so no terminal is involved. Every run has no controlling terminal
-# (setsid), TERM unset and standard input a pipe, so a run that reached for a terminal would
-# fail. HOME and XDG_STATE_HOME are folders of the test's own, so the user's state file is
-# never read or written.
+# (setsid), TERM unset and standard input a pipe or a file, so a run that reached for a
+# terminal would fail. HOME and XDG_STATE_HOME are folders of the test's own, so the user's
+# state file is never read or written. setsid (util-linux) and perl (perl-base) are on every
+# Debian system, so .ci/packages.sh lists neither.
 #
 # A test script sources this file with the calculator's binary as its first argument, runs
 # its cases with check, and ends with finish.
