@@ -1,0 +1,193 @@
+# rpncalc -k TEXT: the keys of a text typed without a screen. What it prints (X as the X line
+# shows it, or what --print asks for, with --exact the shortest exact texts), the one line on
+# standard error and status 1 that an error ends a run with, the warnings for refused keys
+# (errors with --strict), the text from a pipe, and runs where no terminal could be used.
+. "$(dirname "$0")/lib.sh"
+
+# expect_result NAME STDOUT ARG...: a run that prints STDOUT, nothing on standard error,
+# status 0.
+expect_result() {
+    local name=$1 out=$2
+    shift 2
+    check "$name" 0 "$out" "" "$@"
+}
+
+# expect_error NAME MESSAGE ARG...: a run that stops with "rpncalc: MESSAGE" on standard
+# error, nothing on standard output, status 1.
+expect_error() {
+    local name=$1 message=$2
+    shift 2
+    check "$name" 1 "" "rpncalc: $message" "$@"
+}
+
+# expect_refusal NAME STDOUT MESSAGE ARG...: a run that warns "rpncalc: warning: MESSAGE" and
+# goes on to print STDOUT with status 0; with --strict, the same message is an error.
+expect_refusal() {
+    local name=$1 out=$2 message=$3
+    shift 3
+    check "$name" 0 "$out" "rpncalc: warning: $message" "$@"
+    check "$name, with --strict" 1 "" "rpncalc: $message" --strict "$@"
+}
+
+# State files: the display format comes from them, and the print forms show their fields.
+FIX2="$WORK/fix2.calc"
+write_state "$FIX2" x=1234.5678 display_digits=2
+SCI3="$WORK/sci3.calc"
+write_state "$SCI3" x=1234.5678 sci_mode=1 display_digits=3
+STORED="$WORK/stored.calc"
+write_state "$STORED" x=1 y=2 z=3 t=4 last_x=7.5 r0=10 r1=11 r2=12 r3=13 r4=14 r5=15 r6=16 \
+    r7=17 r8=18 r9=19 display_digits=4
+# Values whose display texts are not exact; X is one that 11 significant digits hold.
+EXACT="$WORK/exact.calc"
+write_state "$EXACT" x=0.5 y=0.30000000000000004 z=3.141592653589793 t=-2.5e-300 r0=0.1 \
+    r9=1e300 last_x=2.5e-7
+
+check_table expect_result <<'CASES'
+a sum                                | --no-state -k '2 3 +'            | 5.000000000
+a sum times a negative number        | --no-state -k '2 3 + -1.5 *'     | -7.50000000
+Enter copies X into Y                | --no-state -k '5 <Enter> *'      | 25.00000000
+a number with an exponent            | --no-state -k 1E5                | 100000.0000
+E is SCI, not an exponent            | --no-state -k '1234.5678 E5'     | 1.234568e+03
+a number too long for the X line     | --no-state -k 12345678901234567890 | 1.2345678901e+19
+f2 is FIX 2                          | --no-state -k 'f2 3'             | 3.00
+FIX 0 rounds                         | --no-state -k '3 f0 2 /'         | 2
+x<>y by its key                      | --no-state -k '1 2 \'            | 1.000000000
+Backspace edits the entry            | --no-state -k '2 3 <BS> 4 +'     | 6.000000000
+a key outside a prompt's set is passed over silently | --no-state -k 'f Q 2' | 0.00
+Esc ends the text there              | --no-state -k '2 <Esc> 1 0 /'    | 2.000000000
+Esc at a prompt ends the text there  | --no-state -k '2 f <Esc> 1 0 /'  | 2.000000000
+blanks of every kind separate tokens | --no-state -k $'2\t3\n+ \r4\v*\f' | 20.00000000
+an empty text prints X               | --no-state -k ''                 | 0.000000000
+the display digits of a state file   | --state "$FIX2" -k '2 3 +'       | 5.00
+the SCI mode of a state file         | --state "$SCI3" -k ''            | 1.2346e+03
+the SCI mode of a state file, after a sum | --state "$SCI3" -k '2 3 +'  | 5.0000e+00
+FIX replaces the state file's SCI    | --state "$SCI3" -k 'f1'          | 1234.6
+the registers of a state file        | --state "$STORED" -k '] 3 1 +'   | 14.0000
+
+x is printed by default              | -s "$STORED" -k ''               | 1.0000
+print x                              | -s "$STORED" -k '' -p x          | 1.0000
+print stack, T first                 | -s "$STORED" -k '' --print stack | 4.000000000\n3.000000000\n2.000000000\n1.0000
+print stack after a recall           | -s "$STORED" -k '] 3' -p stack   | 3.000000000\n2.000000000\n1.000000000\n13.0000
+print stack in SCI                   | -s "$SCI3" -k '2' -p stack       | 0.000000000\n0.000000000\n1.2345678000e+03\n2.0000e+00
+print lastx                          | -s "$STORED" -k '' --print=lastx | 7.500000000
+print lastx after a sum              | --no-state -k '2 3 +' -p lastx   | 3.000000000
+print registers                      | -s "$STORED" -k '' -p registers  | 10.00000000\n11.00000000\n12.00000000\n13.00000000\n14.00000000\n15.00000000\n16.00000000\n17.00000000\n18.00000000\n19.00000000
+print registers after a store        | --no-state -k '2.5 [3 4 [+3' -p registers | 0.000000000\n0.000000000\n0.000000000\n6.500000000\n0.000000000\n0.000000000\n0.000000000\n0.000000000\n0.000000000\n0.000000000
+
+exact X                              | --no-state --exact -k '1 8 /'    | 0.125
+exact Y of a sum                     | --no-state --exact -k '0.1 0.2 + 1' -p stack | 0\n0\n0.30000000000000004\n1
+exact Y of pi                        | --no-state --exact -k 'P 1' -p stack | 0\n0\n3.141592653589793\n1
+exact lastx                          | -s "$EXACT" --exact -k '' -p lastx | 2.5e-07
+exact registers                      | -s "$EXACT" --exact -k '' -p registers | 0.1\n0\n0\n0\n0\n0\n0\n0\n0\n1e+300
+CASES
+
+check "print all" 0 "$(
+    cat <<'ALL'
+x 1.0000
+y 2.000000000
+z 3.000000000
+t 4.000000000
+last_x 7.500000000
+r0 10.00000000
+r1 11.00000000
+r2 12.00000000
+r3 13.00000000
+r4 14.00000000
+r5 15.00000000
+r6 16.00000000
+r7 17.00000000
+r8 18.00000000
+r9 19.00000000
+command_code 36
+error_shown 0
+digit_lift 1
+recall_lift 1
+sci_mode 0
+display_digits 4
+ALL
+)" "" -s "$STORED" -k '' -p all
+
+check "print all, exact, after SCI" 0 "$(
+    cat <<'ALL'
+x 0.5
+y 0.30000000000000004
+z 3.141592653589793
+t -2.5e-300
+last_x 2.5e-07
+r0 0.1
+r1 0
+r2 0
+r3 0
+r4 0
+r5 0
+r6 0
+r7 0
+r8 0
+r9 1e+300
+command_code 36
+error_shown 0
+digit_lift 1
+recall_lift 1
+sci_mode 1
+display_digits 2
+ALL
+)" "" -s "$EXACT" --exact -k 'E2' -p all
+
+# The screen: 80 x 25 as UTF-8 text, the main window with X as the X line shows it.
+run --state "$FIX2" -k '2 3 +' -p screen
+screen_problem=""
+[ "$status" -eq 0 ] && [ ! -s "$WORK/err" ] || screen_problem="status $status, $(cat "$WORK/err")"
+[ "$(wc -l <"$WORK/out")" -eq 25 ] || screen_problem+=" not 25 lines;"
+sed -n 2p "$WORK/out" | grep -qF "╔  RPN  SCIENTIFIC CALCULATOR  ╤" || screen_problem+=" no title;"
+grep -qF "│  X: │5.00              │ │" "$WORK/out" || screen_problem+=" no X line;"
+grep -qF "│  LASTx: 3.000000000      │" "$WORK/out" || screen_problem+=" no LASTx;"
+grep -qF "║           R0: 0.000000000" "$WORK/out" || screen_problem+=" no registers;"
+[ -z "$screen_problem" ] || {
+    fail "print screen:$screen_problem"
+    cat "$WORK/out" >&2
+}
+
+check_table expect_error <<'CASES'
+division by zero names the token     | --no-state -k '1 0 /'            | '/' (character 5): DIV BY ZERO
+an error after the keys before it    | -s "$STORED" -k '5 1 0 / <Esc>'  | '/' (character 7): DIV BY ZERO
+an overflow                          | --no-state -k '1E200 <Enter> *'  | '*' (character 15): OVERFLOW
+an exponent beyond the double range   | --no-state -k '1 1e999'          | '1e999' (character 3): OVERFLOW
+a square root of a negative number   | --no-state -k '4 m X'            | 'X' (character 5): OUT OF RANGE
+a store that divides by zero         | --no-state -k '0 [/3'            | '[/3' (character 3): DIV BY ZERO
+a text that ends inside FIX          | --no-state -k 'f'                | 'f' (character 1): the text ends inside a prompt
+a text that ends inside STO's second prompt | --no-state -k '9 [+'      | '[+' (character 3): the text ends inside a prompt
+a number with grouping commas        | --no-state -k '2 -1,234.5 +'     | "-1,234.5" is a number with grouping commas; write it without them
+a key name that names no key         | --no-state -k '1 <Tab>'          | "<Tab>" names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc>
+a character outside ASCII            | --no-state -k '2 é'              | "\xC3\xA9" no key types the character 0xC3
+a control character, quoted          | --no-state -k $'1\e]2;x\a'       | "1\x1B]2;x\x07" no key types the character 0x1B
+CASES
+
+check_table expect_refusal <<'CASES'
+an unknown key                       | --no-state -k 'Q'                | 0.000000000 | 'Q' (character 1): the key 'Q' is refused
+a second point                       | --no-state -k '1.2.3'            | 1.230000000 | '1.2.3' (character 1): the key '.' is refused
+the run goes on after a refusal      | --no-state -k '5 <Enter> K 2 *'  | 10.00000000 | 'K' (character 11): the key 'K' is refused
+CASES
+expect_result "--strict passes a text without refusals" 5.000000000 --strict --no-state -k '2 3 +'
+
+# The text from standard input, a pipe, read to its end.
+input=$'2 3\n+\n4 *\n'
+expect_result "keys from a pipe" 20.00000000 --no-state -k -
+input="0$(printf ' 1 +%.0s' {1..20000})"
+expect_result "a long text from a pipe" 20000.00000 --no-state -k -
+input="1 0 /"
+expect_error "an error in keys from a pipe" "'/' (character 5): DIV BY ZERO" --no-state -k -
+input=""
+expect_result "no keys from a pipe" 0.000000000 --no-state -k -
+# A text cut short would type other keys than those written: a read error types none.
+input_file=/
+expect_error "standard input that cannot be read" \
+    "cannot read standard input: Is a directory" --no-state -k -
+input_file=""
+
+# No terminal is needed: not one whose type is unknown, nor one that cannot move the cursor,
+# on which the full screen refuses to start.
+TERM=no-such-terminal expect_result "an unknown TERM" 5.000000000 --no-state -k '2 3 +'
+TERM=dumb expect_result "a dumb TERM" 5.000000000 --no-state -k '2 3 +'
+
+expect_no_files "runs without --save"
+finish

@@ -1,0 +1,78 @@
+# The command line in the getopt_long conventions: short and long forms, values joined or
+# apart, abbreviations, "--" ending the options; a command line that cannot be run gives one
+# line on standard error, with a pointer to --help, and status 2; the arguments that are not
+# options keep the monochrome rule (one beginning with M or m), next to any option.
+. "$(dirname "$0")/lib.sh"
+
+# expect_usage_error NAME MESSAGE ARG...
+expect_usage_error() {
+    local name=$1 message=$2
+    shift 2
+    check "$name" 2 "" "rpncalc: $message; see 'rpncalc --help'" "$@"
+}
+
+expect_result() {
+    local name=$1 out=$2
+    shift 2
+    check "$name" 0 "$out" "" "$@"
+}
+
+check_table expect_usage_error <<'CASES'
+an unknown long option               | --bogus -k 1         | unknown option '--bogus'
+an unknown short option              | -z                   | unknown option '-z'
+-k without its value                 | -k                   | option '-k' needs a value
+--keys without its value             | --keys               | option '--keys' needs a value
+--print without its value            | -k 1 --print         | option '--print' needs a value
+-s without its value                 | -k 1 -s              | option '-s' needs a value
+an ambiguous abbreviation            | --s -k 1             | option '--s' is ambiguous: --state, --strict, --save
+a value for an option that takes none | -k 1 --exact=yes    | option '--exact' takes no value
+a --print value that is not a form   | -k 1 -p nope         | --print takes x, stack, lastx, registers, all or screen, not 'nope'
+--print forms are spelt exactly      | -k 1 --print=X       | --print takes x, stack, lastx, registers, all or screen, not 'X'
+--save without --keys                | --save               | --save needs --keys
+--strict without --keys              | --strict             | --strict needs --keys
+--state with --no-state              | --state f --no-state -k 1 | --state and --no-state exclude each other
+--save with --no-state               | --save --no-state -k 1 | --save and --no-state exclude each other
+CASES
+
+check_table expect_result <<'CASES'
+a long option with its value after = | --no-state --keys='2 3 +'     | 5.000000000
+a short option with its value joined | --no-state -k2 -pstack        | 0.000000000\n0.000000000\n0.000000000\n2.000000000
+an unambiguous abbreviation          | --no-st --ke 7 --pr=lastx     | 0.000000000
+-- ends the options                  | --no-state -k 1 -- --bogus    | 1.000000000
+M after the options                  | --no-state -k 1 M             | 1.000000000
+M before the options                 | M --no-state -k 1             | 1.000000000
+a word beginning with m              | --no-state -k 1 mono          | 1.000000000
+M with a state file                  | --state "$WORK/f.calc" -k 1 M | 1.000000000
+two words are passed over            | --no-state -k 1 M other       | 1.000000000
+CASES
+
+# The full screen with these arguments gets past the command line, and stops only for want
+# of a terminal: status 1, not the usage error's 2.
+expect_no_terminal() {
+    check "$1" 1 "" "rpncalc: standard input must be a terminal" "${@:2}"
+}
+check_table expect_no_terminal <<'CASES'
+the full screen with M               | M
+the full screen with M and a state file | --state "$WORK/f.calc" M
+the full screen with --print         | --no-state --print x
+CASES
+[ -e "$WORK/f.calc" ] && fail "a run without --save made its --state file"
+
+# --help lists every option, in both forms where there are two.
+for help in --help -h --hel; do
+    run "$help"
+    [ "$status" -eq 0 ] && [ ! -s "$WORK/err" ] && grep -q "^Usage: rpncalc" "$WORK/out" ||
+        fail "$help: status $status, $(head -1 "$WORK/out") $(cat "$WORK/err")"
+done
+for option in "-k, --keys TEXT" "-p, --print WHAT" "--exact" "--strict" "--save" \
+    "-s, --state FILE" "--no-state" "-h, --help" "-V, --version" "M, m..."; do
+    grep -qF -- "  $option " "$WORK/out" || fail "--help does not list $option"
+done
+for version in --version -V; do
+    run "$version"
+    [ "$status" -eq 0 ] && grep -qE "^rpncalc [0-9]+\.[0-9]+\.[0-9]+$" "$WORK/out" ||
+        fail "$version: status $status, $(cat "$WORK/out" "$WORK/err")"
+done
+
+expect_no_files "runs without --save"
+finish
