@@ -77,6 +77,9 @@ print registers after a store        | --no-state -k '2.5 [3 4 [+3' -p registers
 exact X                              | --no-state --exact -k '1 8 /'    | 0.125
 exact Y of a sum                     | --no-state --exact -k '0.1 0.2 + 1' -p stack | 0\n0\n0.30000000000000004\n1
 exact Y of pi                        | --no-state --exact -k 'P 1' -p stack | 0\n0\n3.141592653589793\n1
+exact X of a sum                     | --no-state --exact -k '0.1 0.2 +'   | 0.30000000000000004
+exact X of pi                        | --no-state --exact -k 'P'         | 3.141592653589793
+exact X of a third                   | --no-state --exact -k '1 3 /'     | 0.3333333333333333
 exact lastx                          | -s "$EXACT" --exact -k '' -p lastx | 2.5e-07
 exact registers                      | -s "$EXACT" --exact -k '' -p registers | 0.1\n0\n0\n0\n0\n0\n0\n0\n0\n1e+300
 CASES
@@ -124,7 +127,7 @@ r6 0
 r7 0
 r8 0
 r9 1e+300
-command_code 36
+command_code 29
 error_shown 0
 digit_lift 1
 recall_lift 1

@@ -43,7 +43,8 @@ check "--state FILE is read, not the default file" 0 "42.00" "" --state taxes.ca
 expect_untouched "a run with --state" "$STATE_FILE"
 check "--state FILE is saved with --save" 0 "5.0000" "" \
     --state taxes.calc --save -k '2 3 + f4 [1'
-expect_state "--save" "$TAXES" x=5 y=42 r1=5 last_x=3 display_digits=4
+# The run ends as its last command, STO (code 30), left the calculator.
+expect_state "--save" "$TAXES" x=5 y=42 r1=5 last_x=3 display_digits=4 command_code=30
 expect_untouched "a run with --save to another file" "$STATE_FILE"
 check "a saved state is read back" 0 "5.0000" "" -s taxes.calc -k ''
 check "--state of a file that does not exist starts from zeros" 0 "0.000000000" "" \
