@@ -48,6 +48,9 @@ class KeyRun final : public ReportListener {
         }
         device_.when_keys_run_out([this] { return keys_run_out(); });
     }
+    // The device's handler for running out of keys points back here.
+    KeyRun(const KeyRun&) = delete;
+    KeyRun& operator=(const KeyRun&) = delete;
 
     ScriptedDevice& device() { return device_; }
 
