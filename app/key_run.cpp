@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,16 +37,19 @@ std::string_view message_of(ErrorKind kind) {
 // command left it.
 struct KeysDone {};
 
-// Runs the keys of the tokens, listens to the run and tells which token typed each key.
+// Runs the keys of the text's tokens, listens to the run and tells which token typed each
+// key. Of each token only its place in the text is kept, and the number of keys up to its end:
+// a long text has millions of them.
 class KeyRun final : public ReportListener {
   public:
-    KeyRun(std::vector<TypedToken> tokens, bool strict)
-        : tokens_(std::move(tokens)), strict_(strict), device_(keys_of(tokens_)) {
-        std::size_t keys = 0;
-        for (const TypedToken& token : tokens_) {
-            keys += token.keys.size();
-            token_key_ends_.push_back(keys);
-        }
+    // Throws KeyTextError for a text that cannot be typed.
+    KeyRun(std::string_view text, bool strict) : text_(text), strict_(strict) {
+        std::string keys;
+        for_each_typed_token(text, [&](const TypedToken& token) {
+            keys += token.keys;
+            tokens_.push_back({token.offset, token.token.size(), keys.size()});
+        });
+        device_.add_keys(keys);
         device_.when_keys_run_out([this] { return keys_run_out(); });
     }
     // The device's handler for running out of keys points back here.
@@ -60,10 +64,11 @@ class KeyRun final : public ReportListener {
             return "the end of the text";
         }
         const std::size_t key = device_.keys_read() - 1;
-        const auto ends_after =
-            std::upper_bound(token_key_ends_.begin(), token_key_ends_.end(), key);
-        const TypedToken& token = tokens_[ends_after - token_key_ends_.begin()];
-        return "'" + token.token + "' (character " + std::to_string(token.offset + 1) + ")";
+        const TokenPlace& token = *std::upper_bound(
+            tokens_.begin(), tokens_.end(), key,
+            [](std::size_t key, const TokenPlace& token) { return key < token.keys_end; });
+        return "'" + std::string(text_.substr(token.offset, token.length)) + "' (character " +
+               std::to_string(token.offset + 1) + ")";
     }
 
     void error_reported(ErrorKind kind) override {
@@ -94,9 +99,14 @@ class KeyRun final : public ReportListener {
         throw RunStopped{last_token_place() + ": the text ends inside a prompt"};
     }
 
-    std::vector<TypedToken> tokens_;
-    // For each token, the number of keys up to its end.
-    std::vector<std::size_t> token_key_ends_;
+    struct TokenPlace {
+        std::size_t offset; // in the text
+        std::size_t length;
+        std::size_t keys_end; // the number of keys up to the token's end
+    };
+
+    std::string_view text_;
+    std::vector<TokenPlace> tokens_;
     bool strict_;
     ScriptedDevice device_;
 };
@@ -104,19 +114,18 @@ class KeyRun final : public ReportListener {
 } // namespace
 
 int run_keys(std::string_view text, const KeyRunSettings& settings) {
-    std::vector<TypedToken> tokens;
+    std::optional<KeyRun> run;
     try {
-        tokens = read_key_text(text);
+        run.emplace(text, settings.strict);
     } catch (const KeyTextError& refused) {
         print_error(refused.what());
         return run_failed_status;
     }
-    KeyRun run(std::move(tokens), settings.strict);
     // The program's own saves (when idle, at exit) write nothing: whether the run keeps its
     // state is known only once it has ended.
     state_file_writable = false;
     try {
-        run_program(run.device(), settings.arguments, &run);
+        run_program(run->device(), settings.arguments, &*run);
     } catch (const KeysDone&) {
         // The text has ended at the entry line, with the results of its last command.
     } catch (const RunStopped& stopped) {
@@ -128,7 +137,7 @@ int run_keys(std::string_view text, const KeyRunSettings& settings) {
         save_state_file();
     }
     const std::string results =
-        results_text(settings.print, settings.exact, run.device().last_screen());
+        results_text(settings.print, settings.exact, run->device().last_screen());
     std::fwrite(results.data(), 1, results.size(), stdout);
     const std::vector<std::string> problems = state_file_problems();
     for (const std::string& problem : problems) {

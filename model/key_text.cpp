@@ -248,20 +248,34 @@ std::string quoted(std::string_view token) {
 KeyTextError::KeyTextError(std::string token, std::size_t offset, const std::string& reason)
     : std::runtime_error(quoted(token) + " " + reason), token_(std::move(token)), offset_(offset) {}
 
-std::vector<TypedToken> read_key_text(std::string_view text) {
-    std::vector<TypedToken> tokens;
+// A token's keys are known only once the next token is: the Enter that ends a number is typed
+// only before another number. So each token is held back until the next one has been read.
+void for_each_typed_token(std::string_view text,
+                          const std::function<void(const TypedToken&)>& each) {
+    std::optional<TypedToken> held;
     bool after_number = false;
     for (std::size_t start = text.find_first_not_of(blanks); start != std::string_view::npos;) {
         const std::size_t end = std::min(text.find_first_of(blanks, start), text.size());
         const std::string_view token = text.substr(start, end - start);
         TypedToken typed{std::string(token), start, token_keys(token, start)};
-        if (after_number && starts_a_number(typed.keys)) {
-            tokens.back().keys += static_cast<char>(key_enter);
+        if (held) {
+            if (after_number && starts_a_number(typed.keys)) {
+                held->keys += static_cast<char>(key_enter);
+            }
+            each(*held);
         }
         after_number = read_number(token).has_value();
-        tokens.push_back(std::move(typed));
+        held = std::move(typed);
         start = text.find_first_not_of(blanks, end);
     }
+    if (held) {
+        each(*held);
+    }
+}
+
+std::vector<TypedToken> read_key_text(std::string_view text) {
+    std::vector<TypedToken> tokens;
+    for_each_typed_token(text, [&](const TypedToken& token) { tokens.push_back(token); });
     return tokens;
 }
 

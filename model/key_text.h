@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -50,6 +51,12 @@ class KeyTextError : public std::runtime_error {
 // character or one outside ASCII), a number with grouping commas, or a number too large or too
 // small for any form that the entry fields hold.
 std::vector<TypedToken> read_key_text(std::string_view text);
+
+// Calls each with every token of the text and its keys, in order, as read_key_text would
+// return them, holding only one token at a time; throws as read_key_text does, once the tokens
+// before the one that cannot be typed have been given.
+void for_each_typed_token(std::string_view text,
+                          const std::function<void(const TypedToken&)>& each);
 
 // All the keys of the tokens, in order.
 std::string keys_of(const std::vector<TypedToken>& tokens);
