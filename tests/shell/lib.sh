@@ -94,6 +94,14 @@ trimmed() {
     printf '%s' "${text%"${text##*[![:space:]]}"}"
 }
 
+# expect_result NAME STDOUT ARG...: a run that prints STDOUT, nothing on standard error,
+# status 0.
+expect_result() {
+    local name=$1 out=$2
+    shift 2
+    check "$name" 0 "$out" "" "$@"
+}
+
 # check_table CHECKER: reads cases from standard input, one a line, in fields separated by
 # '|': a name, the arguments as shell words (expanded, so $WORK and the like may be used),
 # then the fields that CHECKER takes after the name and the arguments. In the fields after

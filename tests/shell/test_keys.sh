@@ -4,14 +4,6 @@
 # (errors with --strict), the text from a pipe, and runs where no terminal could be used.
 . "$(dirname "$0")/lib.sh"
 
-# expect_result NAME STDOUT ARG...: a run that prints STDOUT, nothing on standard error,
-# status 0.
-expect_result() {
-    local name=$1 out=$2
-    shift 2
-    check "$name" 0 "$out" "" "$@"
-}
-
 # expect_error NAME MESSAGE ARG...: a run that stops with "rpncalc: MESSAGE" on standard
 # error, nothing on standard output, status 1.
 expect_error() {

@@ -11,12 +11,6 @@ expect_usage_error() {
     check "$name" 2 "" "rpncalc: $message; see 'rpncalc --help'" "$@"
 }
 
-expect_result() {
-    local name=$1 out=$2
-    shift 2
-    check "$name" 0 "$out" "" "$@"
-}
-
 check_table expect_usage_error <<'CASES'
 an unknown long option               | --bogus -k 1         | unknown option '--bogus'
 an unknown short option              | -z                   | unknown option '-z'
