@@ -122,8 +122,12 @@ int run_keys(std::string_view text, const KeyRunSettings& settings) {
         return run_failed_status;
     }
     // The program's own saves (when idle, at exit) write nothing: whether the run keeps its
-    // state is known only once it has ended.
-    state_file_writable = false;
+    // state is known only once it has ended. The flag is put back however the run ends.
+    struct SavesHeldBack {
+        const bool writable_before = state_file_writable;
+        SavesHeldBack() { state_file_writable = false; }
+        ~SavesHeldBack() { state_file_writable = writable_before; }
+    } saves_held_back;
     try {
         run_program(run->device(), settings.arguments, &*run);
     } catch (const KeysDone&) {
@@ -136,14 +140,13 @@ int run_keys(std::string_view text, const KeyRunSettings& settings) {
         state_file_writable = true;
         save_state_file();
     }
-    const std::string results =
-        results_text(settings.print, settings.exact, run->device().last_screen());
-    std::fwrite(results.data(), 1, results.size(), stdout);
+    const bool written =
+        write_results(results_text(settings.print, settings.exact, run->device().last_screen()));
     const std::vector<std::string> problems = state_file_problems();
     for (const std::string& problem : problems) {
         print_error(problem);
     }
-    return problems.empty() ? 0 : run_failed_status;
+    return written && problems.empty() ? 0 : run_failed_status;
 }
 
 } // namespace rpn

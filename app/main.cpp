@@ -97,8 +97,9 @@ int run_on_terminal(const rpn::Options& options, std::span<const std::string_vie
     for (const std::string& problem : rpn::state_file_problems()) {
         rpn::print_error(problem);
     }
-    if (options.print) {
-        print(rpn::results_text(*options.print, options.exact, device.latest_screen()));
+    if (options.print && !rpn::write_results(rpn::results_text(*options.print, options.exact,
+                                                               device.latest_screen()))) {
+        return exit_failure;
     }
     return status;
 }
@@ -139,10 +140,9 @@ int main(int argc, char** argv) {
                                         .arguments = arguments});
         }
         return run_on_terminal(options, arguments);
-    } catch (const rpn::TerminalUnavailable& unavailable) {
-        rpn::print_error(unavailable.what());
     } catch (const std::exception& failure) {
-        // The device has given the terminal back by now, so the message can be read.
+        // A terminal that cannot be used, or a failure once the device has given the terminal
+        // back: either way the message can be read.
         rpn::print_error(failure.what());
     }
     return exit_failure;

@@ -39,6 +39,16 @@ constexpr std::array<PrintName, 6> print_names{{
     {PrintWhat::screen, "screen"},
 }};
 
+// "x, stack, ... or screen".
+std::string print_names_listed() {
+    std::string listed;
+    for (std::size_t index = 0; index < print_names.size(); ++index) {
+        listed += index == 0 ? "" : index + 1 == print_names.size() ? " or " : ", ";
+        listed += print_names[index].name;
+    }
+    return listed;
+}
+
 std::optional<PrintWhat> print_what_named(std::string_view name) {
     for (const PrintName& entry : print_names) {
         if (entry.name == name) {
@@ -105,15 +115,6 @@ std::optional<std::string> conflict(const Options& options) {
 
 } // namespace
 
-std::string_view print_name(PrintWhat what) {
-    for (const PrintName& entry : print_names) {
-        if (entry.what == what) {
-            return entry.name;
-        }
-    }
-    return {};
-}
-
 std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
     Options options;
     optind = 0; // 0, not 1: glibc then starts a fresh scan
@@ -136,7 +137,7 @@ std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
         case 'p':
             options.print = print_what_named(optarg);
             if (!options.print) {
-                return UsageError{"--print takes x, stack, lastx, registers, all or screen, not '" +
+                return UsageError{"--print takes " + print_names_listed() + ", not '" +
                                   std::string(optarg) + "'"};
             }
             break;

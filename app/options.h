@@ -46,7 +46,4 @@ struct UsageError {
 // its position in globals, which this resets on every call.
 std::variant<Options, UsageError> parse_options(int argc, char* const argv[]);
 
-// The name that --print takes for each PrintWhat.
-std::string_view print_name(PrintWhat what);
-
 } // namespace rpn

@@ -1,12 +1,16 @@
 #include "app/results.h"
 
+#include "app/message_text.h"
 #include "compute/number_format.h"
 #include "model/calc_state.h"
 #include "screen/panels.h"
 #include "screen/screen_text.h"
 
 #include <array>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace rpn {
@@ -109,6 +113,15 @@ std::string results_text(PrintWhat what, bool exact, const ScreenImage& screen) 
     }
     }
     return {};
+}
+
+bool write_results(std::string_view results) {
+    std::fwrite(results.data(), 1, results.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        print_error(std::string("cannot write the results: ") + std::strerror(errno));
+        return false;
+    }
+    return true;
 }
 
 } // namespace rpn

@@ -14,4 +14,8 @@ namespace rpn {
 // is the one the program ended on.
 std::string results_text(PrintWhat what, bool exact, const ScreenImage& screen);
 
+// Writes the results on standard output, flushed. A write that fails (a full disk, a closed
+// pipe whose signal is ignored) is said on standard error, and the result is false.
+bool write_results(std::string_view results);
+
 } // namespace rpn

@@ -31,9 +31,10 @@ int bounded_precision(int precision) {
     return std::min(precision, max_precision);
 }
 
-// Zero and NaN always take the fixed form; in SCI mode nothing else does.
+// Zero always takes the fixed form; in SCI mode nothing else does. (NaN and the infinities
+// have texts of their own.)
 bool takes_fixed_form(double value, std::int16_t sci_mode) {
-    if (value == 0.0 || std::isnan(value)) {
+    if (value == 0.0) {
         return true;
     }
     const double magnitude = std::fabs(value);

@@ -1,7 +1,8 @@
 // What a command computes: from the calculator's values that it reads (the stack, LASTx, the
 // registers, the flags and the display settings) to the values it writes, or to the error
-// that undoes it. A command reads no key and writes nothing on the screen; the command cycle
-// commits its outcome or hands the error to the reporter, which puts the snapshot back.
+// that undoes it. The commands here read no key and write nothing on the screen (the prompts
+// of FIX, SCI, STO and RCL, in interact/, read their key first); the command cycle commits an
+// outcome or hands its error to the reporter, which puts the snapshot back.
 #pragma once
 
 #include "compute/errors.h"

@@ -24,7 +24,7 @@ void exit_routine();
 // Thrown by end_program once the exit routine has run; run_program catches it and returns.
 struct ProgramExit {};
 
-// Runs the exit routine and leaves the program with status 0 (throws ProgramExit).
+// Runs the exit routine and leaves the program (throws ProgramExit).
 [[noreturn]] void end_program();
 
 } // namespace rpn

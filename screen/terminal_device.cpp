@@ -48,10 +48,10 @@ void on_suspend_signal(int) {
     suspend_requested = 1;
 }
 
-// Installs the handler without SA_RESTART, so that a blocked read ends with EINTR. A signal
-// that the user's shell had us ignore (nohup) stays ignored.
-void install_handler(int signal_number, void (*handler)(int)) {
-    struct sigaction previous {};
+// Installs the handler without SA_RESTART, so that a blocked read ends with EINTR, and keeps
+// the action it replaces in previous. A signal that the user's shell had us ignore (nohup)
+// stays ignored.
+void install_handler(int signal_number, void (*handler)(int), struct sigaction& previous) {
     sigaction(signal_number, nullptr, &previous);
     if (previous.sa_handler == SIG_IGN) {
         return;
@@ -68,15 +68,27 @@ void install_handler(int signal_number, void (*handler)(int)) {
 // restored. (SIGPOLL is SIGIO on Linux.)
 constexpr std::array stop_signals{SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,
                                   SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL};
+// The signals' actions from before the device, which close puts back: once the terminal is
+// given back, a signal (a pipe closed under what --print writes, say) acts as it would on any
+// program.
+std::array<struct sigaction, stop_signals.size()> actions_before_stop_handlers{};
+struct sigaction action_before_suspend_handler {};
 
 // Done before ncurses starts, which then leaves SIGINT, SIGTERM and SIGTSTP alone. SIGTSTP is
 // the device's own, not ncurses', because the terminal's paste mode must be turned off while
 // the shell has it.
 void install_signal_handlers() {
-    for (const int signal_number : stop_signals) {
-        install_handler(signal_number, on_stop_signal);
+    for (std::size_t index = 0; index < stop_signals.size(); ++index) {
+        install_handler(stop_signals[index], on_stop_signal, actions_before_stop_handlers[index]);
     }
-    install_handler(SIGTSTP, on_suspend_signal);
+    install_handler(SIGTSTP, on_suspend_signal, action_before_suspend_handler);
+}
+
+void restore_signal_handlers() {
+    for (std::size_t index = 0; index < stop_signals.size(); ++index) {
+        sigaction(stop_signals[index], &actions_before_stop_handlers[index], nullptr);
+    }
+    sigaction(SIGTSTP, &action_before_suspend_handler, nullptr);
 }
 
 // The calculator's window covers columns 2-78 and rows 2-23 of the PC screen.
@@ -238,19 +250,25 @@ void TerminalDevice::close() {
         return;
     }
     if (terminal_hung_up == 0) {
-        send_capability(output_, bracketed_paste_off);
-    }
-    if (cursor_shape_set_ && terminal_hung_up == 0) {
-        const char* reset_shape = tigetstr("Se");
-        send_capability(output_, capability_present(reset_shape)
-                                     ? reset_shape
-                                     : tiparm(cursor_shape_capability_, 0));
+        release_terminal_modes();
     }
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
     opened_output_.reset();
     output_ = stdout;
+    restore_signal_handlers();
+}
+
+void TerminalDevice::release_terminal_modes() {
+    send_capability(output_, bracketed_paste_off);
+    if (cursor_shape_set_) {
+        const char* reset_shape = tigetstr("Se");
+        send_capability(output_, capability_present(reset_shape)
+                                     ? reset_shape
+                                     : tiparm(cursor_shape_capability_, 0));
+        cursor_shape_set_ = false;
+    }
 }
 
 void TerminalDevice::present(const ScreenImage& screen) {
@@ -379,9 +397,11 @@ void TerminalDevice::read_terminal_input() {
     const int timeout_ms = wait == KeyDecoder::Wait::escape_delay ? get_escdelay()
                            : wait == KeyDecoder::Wait::paste_gap  ? paste_gap_ms
                                                                   : signal_check_interval_ms;
+    // Only the time cuts a sequence or a paste short: one that a signal (Ctrl-Z) broke into
+    // goes on afterwards.
     if (const std::optional<char32_t> character = next_character(timeout_ms)) {
         decoder_.feed(*character);
-    } else if (wait != KeyDecoder::Wait::forever) {
+    } else if (wait != KeyDecoder::Wait::forever && suspend_requested == 0 && stop_requested == 0) {
         decoder_.time_out();
     }
 }
@@ -442,7 +462,7 @@ void TerminalDevice::type_paste(const PastedText& paste) {
 
 void TerminalDevice::suspend() {
     suspend_requested = 0;
-    send_capability(output_, bracketed_paste_off);
+    release_terminal_modes();
     endwin();
     struct sigaction own {};
     struct sigaction stop {};
@@ -450,7 +470,8 @@ void TerminalDevice::suspend() {
     sigemptyset(&stop.sa_mask);
     sigaction(SIGTSTP, &stop, &own);
     std::raise(SIGTSTP);
-    // Resumed: the next update takes the terminal again, all of it repainted.
+    // Resumed: the next update takes the terminal again, all of it repainted, with the
+    // cursor's shape.
     sigaction(SIGTSTP, &own, nullptr);
     repaint_all_ = true;
     update_terminal();

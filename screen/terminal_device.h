@@ -28,7 +28,8 @@ struct TerminalUnavailable : std::runtime_error {
 
 class TerminalDevice final : public Device {
   public:
-    // Takes over the terminal on standard input and output: its own screen (the user's
+    // Takes over the terminal on standard input and output (the controlling terminal for the
+    // output when standard output is not a terminal): its own screen (the user's
     // contents come back on close), keys unbuffered and unechoed, Ctrl-S and Ctrl-Q as keys,
     // pasted text marked (bracketed paste) until close or suspension.
     // A signal whose default would end the process (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1
@@ -79,6 +80,9 @@ class TerminalDevice final : public Device {
     void type_paste(const PastedText& paste);
     // Gives the terminal back while the program is stopped by SIGTSTP, and takes it again.
     void suspend();
+    // Turns off what the device turned on in the terminal (bracketed paste, the cursor's
+    // shape), for close and suspension.
+    void release_terminal_modes();
     void ring();
 
     ::screen* screen_ = nullptr;

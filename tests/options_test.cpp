@@ -47,10 +47,13 @@ TEST(Options, ShortAndLongFormsAndTheirValues) {
     EXPECT_EQ(parsed({"-k", "-"}).keys, "-");
 }
 
-TEST(Options, EveryPrintNameReadsBack) {
-    for (PrintWhat what : {PrintWhat::x, PrintWhat::stack, PrintWhat::last_x, PrintWhat::registers,
-                           PrintWhat::all, PrintWhat::screen}) {
-        const std::string name(print_name(what));
+TEST(Options, EveryPrintName) {
+    const std::pair<std::string, PrintWhat> names[] = {
+        {"x", PrintWhat::x},          {"stack", PrintWhat::stack},
+        {"lastx", PrintWhat::last_x}, {"registers", PrintWhat::registers},
+        {"all", PrintWhat::all},      {"screen", PrintWhat::screen},
+    };
+    for (const auto& [name, what] : names) {
         SCOPED_TRACE(name);
         EXPECT_EQ(parsed({"--print", name}).print, what);
     }
