@@ -24,6 +24,9 @@ constexpr long long largest_exponent = [] {
     }
     return power - 1;
 }();
+// The smallest power of ten that the entry line takes: below it the power itself lies beyond
+// the double range (its natural logarithm below -709.78) and the entry reports UNDERFLOW.
+constexpr long long smallest_power_of_ten = -308;
 // Exponents written in a number are counted no further: far beyond any form that fits.
 constexpr long long exponent_limit = 1'000'000'000;
 
@@ -166,7 +169,12 @@ std::optional<std::string> number_keys(WrittenNumber number) {
         // Read by the calculator as the decimal text it is, so exactly the number written.
         return plain_text(number.digits, number.exponent) + sign;
     }
-    const long long exponent = std::clamp(number.exponent, -largest_exponent, largest_exponent);
+    long long exponent = std::clamp(number.exponent, -largest_exponent, largest_exponent);
+    const auto digit_count = static_cast<long long>(number.digits.size());
+    if (exponent < smallest_power_of_ten && exponent + digit_count >= smallest_power_of_ten) {
+        // Digits after the point raise the power into the range: 1.5e-308 is .15e-307.
+        exponent = smallest_power_of_ten;
+    }
     const long long mantissa_exponent = number.exponent - exponent;
     if (plain_length(number.digits, mantissa_exponent) > main_entry_max_chars) {
         return std::nullopt;
@@ -233,6 +241,48 @@ bool starts_a_number(const std::string& keys) {
     return !keys.empty() && (is_digit(keys.front()) || keys.front() == '.');
 }
 
+// Where the keys typed so far leave the calculator, as far as the next key's meaning goes: at
+// the entry line, with or without a number being typed there, or at a prompt that waits for
+// its digit (FIX, SCI, RCL, and STO after its operation) or for STO's operation or digit.
+class KeyPosition {
+  public:
+    void type(std::string_view keys) {
+        for (const char key : keys) {
+            type(key);
+        }
+    }
+    // A digit or point typed now would go on typing a number.
+    bool number_under_way() const { return at_ == At::entry && number_under_way_; }
+
+  private:
+    enum class At { entry, digit_prompt, store_prompt };
+
+    void type(char key) {
+        if (at_ == At::store_prompt && (key == '+' || key == '-' || key == '*' || key == '/')) {
+            at_ = At::digit_prompt;
+        } else if (at_ != At::entry) {
+            // A prompt takes its digit and passes over other keys.
+            if (is_digit(key)) {
+                at_ = At::entry;
+            }
+        } else if (is_digit(key) || key == '.' || key == 'e') {
+            number_under_way_ = true;
+        } else if (key != 'm') {
+            // m changes the sign of a number under way, or of X on an empty line; any other
+            // key ends the entry (or, Backspace, may).
+            number_under_way_ = false;
+            if (key == 'f' || key == 'E' || key == ']') {
+                at_ = At::digit_prompt;
+            } else if (key == '[') {
+                at_ = At::store_prompt;
+            }
+        }
+    }
+
+    At at_ = At::entry;
+    bool number_under_way_ = false;
+};
+
 std::string quoted(std::string_view token) {
     std::string text = "\"";
     for (const char character : token) {
@@ -248,23 +298,25 @@ std::string quoted(std::string_view token) {
 KeyTextError::KeyTextError(std::string token, std::size_t offset, const std::string& reason)
     : std::runtime_error(quoted(token) + " " + reason), token_(std::move(token)), offset_(offset) {}
 
-// A token's keys are known only once the next token is: the Enter that ends a number is typed
-// only before another number. So each token is held back until the next one has been read.
+// A token's keys are known only once the next token is: the Enter that ends a number under way
+// is typed only before what would go on typing it. So each token is held back until the next
+// one has been read.
 void for_each_typed_token(std::string_view text,
                           const std::function<void(const TypedToken&)>& each) {
     std::optional<TypedToken> held;
-    bool after_number = false;
+    KeyPosition position;
     for (std::size_t start = text.find_first_not_of(blanks); start != std::string_view::npos;) {
         const std::size_t end = std::min(text.find_first_of(blanks, start), text.size());
         const std::string_view token = text.substr(start, end - start);
         TypedToken typed{std::string(token), start, token_keys(token, start)};
         if (held) {
-            if (after_number && starts_a_number(typed.keys)) {
+            if (position.number_under_way() && starts_a_number(typed.keys)) {
                 held->keys += static_cast<char>(key_enter);
+                position.type(std::string_view(&held->keys.back(), 1));
             }
             each(*held);
         }
-        after_number = read_number(token).has_value();
+        position.type(typed.keys);
         held = std::move(typed);
         start = text.find_first_not_of(blanks, end);
     }

@@ -1,9 +1,11 @@
 // The text form of keys: a line such as "2 3 + -1.5 *" read as the keys that type it on the
 // calculator's keyboard. Pasted text and the calculator's keys from the shell both go through it.
 //
-//   - Blanks (spaces, tabs, line ends) separate tokens and type nothing, except Enter after a
-//     number token when the next token's first key is a digit or a point, which would
-//     otherwise go on typing the same number: "2 3" is 2, Enter, 3.
+//   - Blanks (spaces, tabs, line ends) separate tokens and type nothing, except Enter where
+//     the keys so far leave a number being typed (a number token, or one such as "3+4") and
+//     the next token's first key is a digit or a point, which would otherwise go on typing the
+//     same number: "2 3" is 2, Enter, 3; "3+4 5 *" is 20. A prompt's digit is no number:
+//     "f 2 3" is FIX 2, then 3.
 //   - A number in the C locale's form (-12.5e-3, +7, .5, 1E5) types the keys that enter its
 //     value: digits and point, "m" after them for a minus sign and, where the number needs an
 //     exponent, "e", the exponent's digits and "m" after them for a negative one. It is typed

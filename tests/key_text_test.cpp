@@ -53,6 +53,10 @@ TEST(KeyText, TypesTheKeysOfEachToken) {
         {"not a number: two points", "1.2.3", "1.2.3"},
         {"not a number: an e without digits", "1e", "1e"},
         {"a minus alone subtracts", "5 2 -", "5\r2-"},
+        {"below the smallest power, a digit after the point", "1.5e-308", "1.5e308m"},
+        {"Enter after a number that a token leaves under way", "3+4 5 *", "3+4\r5*"},
+        {"a prompt's digit is no number", "f 2 3", "f23"},
+        {"nor STO's", "[ + 3 4", "[+34"},
     };
     for (const TextCase& test : cases) {
         SCOPED_TRACE(test.name);
@@ -120,6 +124,8 @@ TEST(KeyText, TheKeysOfANumberEnterIt) {
         {"123456789012345", 1.2345678901e14, true},
         {"1.2345678901234e300", 1.2345678901e300, false},
         {"6.02e23", 6.02e23, false},
+        {"1.5e-308", 1.5e-308, false},
+        {"-2.5e-308", -2.5e-308, false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(std::string(test.number));
@@ -137,10 +143,8 @@ TEST(KeyText, TypedIntoTheCalculatorComputes) {
         std::string_view text;
         double x;
     } cases[] = {
-        {"2 3 + -1.5 *", -7.5},
-        {"5 <Enter> *", 25},
-        {"2 3+4*", 20},
-        {"1E5 2 /", 5e4},
+        {"2 3 + -1.5 *", -7.5}, {"5 <Enter> *", 25}, {"2 3+4*", 20},
+        {"1E5 2 /", 5e4},       {"3+4 5 *", 20},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(std::string(test.text));
