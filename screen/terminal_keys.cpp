@@ -43,6 +43,11 @@ constexpr int mouse_report_characters = 3; // button, column and row after Esc [
 // A bracketed paste's text comes between these two sequences (after their Esc).
 constexpr std::string_view paste_start = "[200~";
 constexpr std::string_view paste_end = "\x1B[201~";
+// What arrives from outside is kept up to these sizes. A sequence longer than any key's is an
+// unknown key whatever follows; a paste longer than a page of numbers is refused whole, and
+// of it only enough to find its end marker is kept.
+constexpr std::size_t longest_kept_sequence = 32;
+constexpr std::size_t longest_paste = 64 * 1024;
 
 // The PC's Alt scan code of each key of the US layout, with the characters that key types
 // unshifted and shifted: Alt+a and Alt+A are the same PC key.
@@ -389,7 +394,9 @@ void KeyDecoder::feed_sequence(char32_t character) {
         sequence_ += static_cast<char>(character);
         finish_sequence();
     } else if ((parameter && !after_intermediate) || intermediate) {
-        sequence_ += static_cast<char>(character);
+        if (sequence_.size() < longest_kept_sequence) {
+            sequence_ += static_cast<char>(character);
+        }
     } else {
         abandon_sequence(character);
     }
@@ -423,9 +430,14 @@ void KeyDecoder::feed_paste(char32_t character) {
     append_utf8(paste_, character);
     if (paste_.ends_with(paste_end)) {
         paste_.resize(paste_.size() - paste_end.size());
-        output_.emplace_back(PastedText{std::move(paste_), true});
+        output_.emplace_back(paste_too_long_ ? PastedText{"", false}
+                                             : PastedText{std::move(paste_), true});
         paste_.clear();
+        paste_too_long_ = false;
         state_ = State::ground;
+    } else if (paste_.size() > longest_paste) {
+        paste_too_long_ = true;
+        paste_.erase(0, paste_.size() - paste_end.size());
     }
 }
 
@@ -434,6 +446,7 @@ void KeyDecoder::finish_sequence() {
     if (sequence_ == paste_start && !alt_) {
         state_ = State::paste;
         paste_.clear();
+        paste_too_long_ = false;
         return;
     }
     const std::optional<SequenceKey> key = sequence_key(sequence_);
@@ -482,8 +495,9 @@ void KeyDecoder::time_out() {
         emit_unknown();
         break;
     case State::paste:
-        output_.emplace_back(PastedText{std::move(paste_), false});
+        output_.emplace_back(PastedText{paste_too_long_ ? "" : std::move(paste_), false});
         paste_.clear();
+        paste_too_long_ = false;
         break;
     }
     state_ = State::ground;

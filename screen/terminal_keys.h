@@ -92,7 +92,8 @@ class KeyDecoder {
     bool alt_ = false;     // an Esc of its own came before the sequence: Alt was held
     std::string sequence_; // the sequence after its Esc, in ASCII (of a string, its start)
     int mouse_characters_left_ = 0;
-    std::string paste_; // the paste so far, in UTF-8
+    std::string paste_;           // the paste so far, in UTF-8
+    bool paste_too_long_ = false; // then paste_ keeps only what may be the start of its end
     std::deque<DecodedInput> output_;
 };
 

@@ -259,5 +259,28 @@ TEST(TerminalKeys, BracketedPasteGivesThePastedText) {
     EXPECT_EQ(decoder.wait(), KeyDecoder::Wait::paste_gap);
 }
 
+// Input from outside is kept only up to a bound: a sequence of any length is one unknown key,
+// and a paste far longer than any list of numbers is refused whole.
+TEST(TerminalKeys, OverlongInputIsTakenWhole) {
+    const auto decoded = [](const std::u32string& input) {
+        KeyDecoder decoder;
+        for (const char32_t character : input) {
+            decoder.feed(character);
+        }
+        std::vector<DecodedInput> outputs;
+        while (const std::optional<DecodedInput> output = decoder.take()) {
+            outputs.push_back(*output);
+        }
+        return outputs;
+    };
+    const std::vector<DecodedInput> sequence =
+        decoded(U"\x1B[" + std::u32string(100000, U'1') + U"A7");
+    ASSERT_EQ(sequence.size(), 2u);
+    EXPECT_NE(sequence[0], DecodedInput(byte('1')));
+    EXPECT_EQ(sequence[1], DecodedInput(byte('7')));
+    EXPECT_EQ(decoded(U"\x1B[200~" + std::u32string(1'000'000, U'1') + U"\x1B[201~5"),
+              (std::vector<DecodedInput>{PastedText{"", false}, byte('5')}));
+}
+
 } // namespace
 } // namespace rpn
