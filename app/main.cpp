@@ -126,9 +126,14 @@ int main(int argc, char** argv) {
                                                   options.arguments.end());
     if (options.no_state) {
         rpn::state_file_path.clear();
+    } else if (options.state_file) {
+        rpn::state_file_path = *options.state_file;
+        rpn::state_file_place = rpn::StateFilePlace::named_by_user;
     } else {
-        rpn::state_file_path = options.state_file ? std::filesystem::path(*options.state_file)
-                                                  : rpn::default_state_file_path();
+        rpn::state_file_path = rpn::default_state_file_path();
+        if (rpn::state_file_path.empty()) {
+            rpn::state_file_place = rpn::StateFilePlace::unavailable;
+        }
     }
     try {
         if (options.keys) {

@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include <array>
+#include <filesystem>
 #include <getopt.h>
 #include <string>
 
@@ -99,6 +100,22 @@ std::string refusal(int result, std::string_view word) {
     return "unknown option '" + short_name + "'";
 }
 
+// Why a --state value names no file that a save could replace: refused before anything is
+// read or made, since a save would make a folder of that name or fail after the run.
+std::optional<std::string> state_file_refusal(std::string_view value) {
+    if (value.empty()) {
+        return "--state takes a file name, not ''";
+    }
+    const std::filesystem::path path(value);
+    const std::filesystem::path name = path.filename();
+    std::error_code ignored;
+    if (name.empty() || name == "." || name == ".." ||
+        std::filesystem::is_directory(path, ignored)) {
+        return "--state takes a file, not the folder '" + std::string(value) + "'";
+    }
+    return std::nullopt;
+}
+
 // The rules between options that getopt_long cannot state.
 std::optional<std::string> conflict(const Options& options) {
     if (!options.keys && (options.save || options.strict)) {
@@ -142,6 +159,9 @@ std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
             }
             break;
         case 's':
+            if (const std::optional<std::string> refused = state_file_refusal(optarg)) {
+                return UsageError{*refused};
+            }
             options.state_file = optarg;
             break;
         case exact_option:

@@ -92,22 +92,35 @@ constexpr char state_file_name[] = "calc.$$$";
 // Only the owner may look into the folders that are made for the state file.
 constexpr mode_t private_folder_mode = 0700;
 
-// The temporary file is the state file's name, a dot and six characters that mkstemp picks
-// from letters and digits.
-constexpr char temporary_file_suffix[] = ".XXXXXX";
-constexpr std::size_t temporary_unique_length = 6;
+// The temporary file is ".<state file's name>.rpncalc-" and six letters or digits that mkstemp
+// picks: a hidden name with the program's mark, which no user would give a file of their own,
+// so that the cleanup at start never takes one for a leftover.
+constexpr char temporary_file_prefix[] = ".";
+constexpr char temporary_file_marker[] = ".rpncalc-";
+constexpr char temporary_unique_template[] = "XXXXXX";
+constexpr std::size_t temporary_unique_length = sizeof temporary_unique_template - 1;
+
+// mkstemp makes the temporary file with this mode, and a leftover has it unless the save had
+// already given it the mode of the file it was to replace.
+constexpr mode_t temporary_file_mode = 0600;
+constexpr mode_t permission_bits = 0777;
 
 // A save writes 132 bytes and renames them within moments; a temporary file this old was left
 // by a save that never ended. A younger one may be another instance's save on its way.
 constexpr std::time_t abandoned_temporary_age_seconds = 10;
+
+// Why a save fails where no place for the state file could be formed.
+constexpr char no_state_file_place[] =
+    "no place for the state file, as neither XDG_STATE_HOME (an absolute path) nor HOME is set";
 
 // As Linux, give up after this many symbolic links (ELOOP).
 constexpr int symbolic_link_limit = 40;
 
 // What this process knows of its state file, from the start of the run.
 struct StateFileRecord {
-    // Why the file that exists could not be read; while set, no save writes over it.
-    std::string unreadable_reason;
+    // Why the file that exists is left unread, as the line to show; while set, no save writes
+    // over it.
+    std::string kept_file_problem;
     // The image that the file holds, as this run last read or wrote it; none when unknown.
     std::optional<StateImage> image_in_file;
     // The state of the last completed command, see note_completed_state.
@@ -147,23 +160,53 @@ std::error_code resolve_links(std::filesystem::path& path) {
     }
 }
 
-// Makes the folder and every missing folder above it with private_folder_mode; folders that
-// exist already keep their mode.
+// Makes the folder with private_folder_mode, and before it each missing folder above it;
+// folders that exist already keep their mode. Only what is missing is touched.
 std::error_code make_private_folders(const std::filesystem::path& folder) {
-    std::filesystem::path prefix;
-    for (const std::filesystem::path& part : folder) {
-        prefix /= part;
-        if (::mkdir(prefix.c_str(), private_folder_mode) == 0) {
-            continue;
-        }
-        const std::error_code error = last_system_error();
-        std::error_code ignored;
-        if (!std::filesystem::is_directory(prefix, ignored)) {
-            return error == std::errc::file_exists
-                       ? std::make_error_code(std::errc::not_a_directory)
-                       : error;
-        }
+    if (::mkdir(folder.c_str(), private_folder_mode) == 0 || errno == EEXIST) {
+        return {};
     }
+    const std::filesystem::path above = folder.parent_path();
+    if (errno != ENOENT || above.empty() || above == folder) {
+        return last_system_error();
+    }
+    if (const std::error_code error = make_private_folders(above)) {
+        return error;
+    }
+    return ::mkdir(folder.c_str(), private_folder_mode) == 0 ? std::error_code{}
+                                                             : last_system_error();
+}
+
+// Makes the temporary file from the template in name (mkstemp fills in its unique part) and
+// returns its descriptor, or -1 with errno set. The folders are made only when the file
+// cannot be made for want of one, so that a save in place costs no look along the path.
+int make_temporary_file(std::string& name, const std::filesystem::path& folder,
+                        MissingFolders missing_folders) {
+    const std::string name_template = name;
+    const int fd = ::mkstemp(name.data());
+    if (fd >= 0 || errno != ENOENT || missing_folders != MissingFolders::are_made) {
+        return fd;
+    }
+    if (const std::error_code error = make_private_folders(folder)) {
+        errno = error.value();
+        return -1;
+    }
+    name = name_template;
+    return ::mkstemp(name.data());
+}
+
+// The permission bits that the file at target gets from a save: those that it has, or for a
+// new file temporary_file_mode, which mode holds already. A file without its owner's write bit
+// was made read-only on purpose, and is not replaced.
+std::error_code mode_for_replacing(const std::filesystem::path& target, mode_t& mode) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0) {
+        return errno == ENOENT || errno == ENOTDIR ? std::error_code{} : last_system_error();
+    }
+    if ((status.st_mode & S_IWUSR) == 0) {
+        return std::make_error_code(std::errc::permission_denied);
+    }
+    mode = status.st_mode & permission_bits;
     return {};
 }
 
@@ -210,21 +253,69 @@ std::error_code sync_folder(const std::filesystem::path& folder) {
     return error;
 }
 
+// The temporary file's name for the state file `file_name`, before mkstemp fills its
+// unique part.
+std::string temporary_file_name(std::string_view file_name) {
+    std::string name = temporary_file_prefix;
+    name += file_name;
+    name += temporary_file_marker;
+    name += temporary_unique_template;
+    return name;
+}
+
 // Whether name is that of a temporary file made for the state file `file_name`.
 bool is_temporary_name(std::string_view name, std::string_view file_name) {
-    const std::size_t prefix_length = file_name.size() + 1;
-    if (name.size() != prefix_length + temporary_unique_length ||
-        name.substr(0, file_name.size()) != file_name || name[file_name.size()] != '.') {
+    const std::string pattern = temporary_file_name(file_name);
+    const std::size_t fixed_length = pattern.size() - temporary_unique_length;
+    if (name.size() != pattern.size() ||
+        name.substr(0, fixed_length) != pattern.substr(0, fixed_length)) {
         return false;
     }
     return std::all_of(
-        name.begin() + static_cast<std::ptrdiff_t>(prefix_length), name.end(),
+        name.begin() + static_cast<std::ptrdiff_t>(fixed_length), name.end(),
         [](char character) { return std::isalnum(static_cast<unsigned char>(character)) != 0; });
 }
 
+// Whether a file with a temporary file's name (its lstat status) is one that a save by this
+// user made and abandoned. Each test rules out a file of the user's or another's that merely
+// looks like one: a link, a folder, another owner, a mode or a size that no save gives.
+bool is_abandoned_temporary(const struct stat& status, uid_t user, std::time_t abandoned_before) {
+    return S_ISREG(status.st_mode) && status.st_uid == user &&
+           (status.st_mode & 07777) == temporary_file_mode &&
+           (status.st_size == 0 || status.st_size == static_cast<off_t>(state_file_size)) &&
+           status.st_mtime < abandoned_before;
+}
+
+// 'path', quoted as the messages show it.
+std::string quoted(const std::filesystem::path& path) {
+    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about "'" + path.
+    std::string text = "'";
+    text += path.string();
+    text += '\'';
+    return text;
+}
+
+constexpr char file_left_as_it_was[] =
+    ": the calculator started from zeros and left the file as it was";
+
 // The file at the path cannot be used: it stays as it is for the rest of the run.
-void keep_unreadable_file(std::string reason) {
-    file_record.unreadable_reason = std::move(reason);
+void keep_unreadable_file(const std::filesystem::path& path, std::string_view reason) {
+    file_record.kept_file_problem = "the state file " + quoted(path) + " cannot be read (" +
+                                    std::string(reason) + ")" + file_left_as_it_was;
+}
+
+// Whether a file of this size can be a state file: one that a save wrote, or an empty one
+// (which a user makes to name a new session's file).
+bool has_state_file_size(off_t size) {
+    return size == 0 || size == static_cast<off_t>(state_file_size);
+}
+
+// A file that the user named is, by its size, something else (notes, a document given by
+// mistake): reading it would start from nonsense, and a save would destroy it.
+void keep_foreign_file(const std::filesystem::path& path, off_t size) {
+    file_record.kept_file_problem = quoted(path) + " is not a state file (" + std::to_string(size) +
+                                    " bytes, not " + std::to_string(state_file_size) + ")" +
+                                    file_left_as_it_was;
 }
 
 // Fills the image from the start with what the file holds, up to its size. Returns the number
@@ -251,6 +342,7 @@ ssize_t read_up_to(int fd, StateImage& image) {
 
 std::filesystem::path state_file_path;
 bool state_file_writable = true;
+StateFilePlace state_file_place = StateFilePlace::default_place;
 
 StateImage encode_state() {
     StateImage image{};
@@ -303,18 +395,23 @@ std::int16_t load_state_file() {
         // Nothing at the path (a dangling link included) is a first run; anything else is a
         // file that is there and must be kept.
         if (errno != ENOENT && errno != ENOTDIR) {
-            keep_unreadable_file(std::strerror(errno));
+            keep_unreadable_file(state_file_path, std::strerror(errno));
         }
         return 0;
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
-        keep_unreadable_file(std::strerror(errno));
+        keep_unreadable_file(state_file_path, std::strerror(errno));
         ::close(fd);
         return 0;
     }
     if (!S_ISREG(status.st_mode)) {
-        keep_unreadable_file("not a regular file");
+        keep_unreadable_file(state_file_path, "not a regular file");
+        ::close(fd);
+        return 0;
+    }
+    if (state_file_place == StateFilePlace::named_by_user && !has_state_file_size(status.st_size)) {
+        keep_foreign_file(state_file_path, status.st_size);
         ::close(fd);
         return 0;
     }
@@ -327,7 +424,7 @@ std::int16_t load_state_file() {
     const int read_error = errno;
     ::close(fd);
     if (count < 0) {
-        keep_unreadable_file(std::strerror(read_error));
+        keep_unreadable_file(state_file_path, std::strerror(read_error));
         return 0;
     }
     decode_state(image);
@@ -338,7 +435,7 @@ std::int16_t load_state_file() {
 }
 
 std::error_code save_state_image(const std::filesystem::path& path, const StateImage& image,
-                                 RenameFunction rename_file) {
+                                 MissingFolders missing_folders, RenameFunction rename_file) {
     if (path.empty()) {
         return std::make_error_code(std::errc::no_such_file_or_directory);
     }
@@ -346,19 +443,25 @@ std::error_code save_state_image(const std::filesystem::path& path, const StateI
     if (const std::error_code error = resolve_links(target)) {
         return error;
     }
-    // The new file must be in the same folder as the target for the rename to replace it.
-    const std::filesystem::path folder = folder_of(target);
-    if (const std::error_code error = make_private_folders(folder)) {
+    mode_t mode = temporary_file_mode;
+    if (const std::error_code error = mode_for_replacing(target, mode)) {
         return error;
     }
-    std::string temporary_name = target.native() + temporary_file_suffix;
-    const int fd = ::mkstemp(temporary_name.data());
+    // The new file must be in the same folder as the target for the rename to replace it.
+    const std::filesystem::path folder = folder_of(target);
+    std::string temporary_name =
+        (folder / temporary_file_name(target.filename().native())).native();
+    const int fd = make_temporary_file(temporary_name, folder, missing_folders);
     if (fd < 0) {
         return last_system_error();
     }
     std::error_code error = write_all(fd, image);
     if (!error) {
         error = sync_to_disk(fd);
+    }
+    // Last, so that a save cut short leaves a file that the cleanup at start knows for its own.
+    if (!error && ::fchmod(fd, mode) != 0) {
+        error = last_system_error();
     }
     if (::close(fd) != 0 && !error) {
         error = last_system_error();
@@ -377,10 +480,21 @@ namespace {
 
 // Writes the image into the state file, keeping the record of what the file holds.
 bool save_image(const StateImage& image) {
-    if (state_file_path.empty() || !state_file_writable || !file_record.unreadable_reason.empty()) {
+    if (!state_file_writable) {
         return false;
     }
-    if (const std::error_code error = save_state_image(state_file_path, image, ::rename)) {
+    if (state_file_place == StateFilePlace::unavailable) {
+        file_record.save_failure = no_state_file_place;
+        return false;
+    }
+    if (state_file_path.empty() || !file_record.kept_file_problem.empty()) {
+        return false;
+    }
+    const MissingFolders missing_folders = state_file_place == StateFilePlace::default_place
+                                               ? MissingFolders::are_made
+                                               : MissingFolders::are_an_error;
+    if (const std::error_code error =
+            save_state_image(state_file_path, image, missing_folders, ::rename)) {
         file_record.save_failure = error.message();
         return false;
     }
@@ -418,8 +532,8 @@ void remove_abandoned_temporary_files() {
         const std::filesystem::path& temporary = entry->path();
         struct stat status {};
         if (is_temporary_name(temporary.filename().string(), file_name) &&
-            ::lstat(temporary.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-            status.st_mtime < abandoned_before) {
+            ::lstat(temporary.c_str(), &status) == 0 &&
+            is_abandoned_temporary(status, ::geteuid(), abandoned_before)) {
             ::unlink(temporary.c_str());
         }
     }
@@ -427,17 +541,13 @@ void remove_abandoned_temporary_files() {
 
 std::vector<std::string> state_file_problems() {
     std::vector<std::string> problems;
-    // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) about "'" + path.
-    std::string quoted_path = "'";
-    quoted_path += state_file_path.string();
-    quoted_path += '\'';
-    if (!file_record.unreadable_reason.empty()) {
-        problems.push_back("the state file " + quoted_path + " cannot be read (" +
-                           file_record.unreadable_reason +
-                           "): the calculator started from zeros and left the file as it was");
+    if (!file_record.kept_file_problem.empty()) {
+        problems.push_back(file_record.kept_file_problem);
     }
     if (!file_record.save_failure.empty()) {
-        problems.push_back("the state could not be saved to " + quoted_path + ": " +
+        const std::string where =
+            state_file_path.empty() ? std::string() : " to " + quoted(state_file_path);
+        problems.push_back("the state could not be saved" + where + ": " +
                            file_record.save_failure);
     }
     return problems;

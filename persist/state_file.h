@@ -29,19 +29,34 @@ extern std::filesystem::path state_file_path;
 // Whether saves write that file; a run that only reads its state leaves the file as it was.
 extern bool state_file_writable;
 
+// Where state_file_path came from, which decides how far the file is trusted.
+enum class StateFilePlace {
+    // The program's own place: missing folders are made (mode 0700), and a damaged file is
+    // read as far as it goes and then saved over.
+    default_place,
+    // A file that the user named: one whose size is not that of a state file (nor 0) is not
+    // read and never saved over, and a missing folder is a failed save, not made.
+    named_by_user,
+    // No default place could be formed (state_file_path is empty): a save fails and says so.
+    unavailable,
+};
+extern StateFilePlace state_file_place;
+
 // Forgets what this process has learnt of the state file (a file kept unread, a failed save,
 // what the file holds): each run of the program, and each test, starts without it.
 void reset_state_file_record();
 
 // Reads the file into calc. Returns 1 when the file could be read, whatever it held, else 0.
-// A file that exists but cannot be read, or is not a regular file, is never written over
-// afterwards, and state_file_problems says why.
+// A file that exists but cannot be read, is not a regular file, or (named by the user) is
+// not a state file by its size, is never written over afterwards, and state_file_problems
+// says why.
 std::int16_t load_state_file();
 
 // Writes calc into the file, atomically; through a symbolic link, the link's final target
-// gets the new state. Returns whether the file now holds calc. A failure stays in
-// state_file_problems until a later save succeeds; with no path, or a file kept unread,
-// nothing is written.
+// gets the new state, with the permission bits that it had (0600 for a new file). A file
+// without its owner's write bit is not replaced. Returns whether the file now holds calc. A
+// failure stays in state_file_problems until a later save succeeds; with no path, or a file
+// kept unread, nothing is written.
 bool save_state_file();
 
 // Keeps calc's stored fields as the state of the last completed command, the one that
@@ -54,8 +69,9 @@ void note_completed_state();
 void save_completed_state();
 
 // Removes the temporary files that saves cut short (a kill, a crash, a power cut) left
-// beside the state file. One less than ten seconds old is left alone: it may belong to
-// another instance that is saving at this moment.
+// beside the state file: only regular files with the temporary name of this state file,
+// owned by this user, of mode 0600 and 0 or 132 bytes. One less than ten seconds old is left
+// alone: it may belong to another instance that is saving at this moment.
 void remove_abandoned_temporary_files();
 
 // One line for each thing that stands in the way of the state being kept: a file that could

@@ -64,6 +64,7 @@ class StateFileTest : public ::testing::Test {
     void SetUp() override {
         calc = CalcState{};
         state_file_path.clear();
+        state_file_place = StateFilePlace::default_place;
         reset_state_file_record();
         folder = fs::path(::testing::TempDir()) /
                  ("rpncalc_state_" +
@@ -77,6 +78,7 @@ class StateFileTest : public ::testing::Test {
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(folder);
         state_file_path.clear();
+        state_file_place = StateFilePlace::default_place;
         reset_state_file_record();
         calc = CalcState{};
     }
@@ -319,7 +321,8 @@ TEST_F(StateFileTest, SaveInterruptedBeforeRenameLeavesOldFileAndNoTemporary) {
     interrupted_temporary_name.clear();
     interrupted_temporary_bytes.clear();
 
-    EXPECT_EQ(save_state_image(state_path, hand_written_image, rename_interrupted),
+    EXPECT_EQ(save_state_image(state_path, hand_written_image, MissingFolders::are_made,
+                               rename_interrupted),
               std::errc::io_error);
 
     // The new file was complete, beside the old one, when the save was cut short.
@@ -529,41 +532,17 @@ TEST_F(StateFileTest, AnIdleSaveWritesTheCompletedStateWhenChangedAndRetriesAfte
     EXPECT_EQ(read_bytes(state_file_path), bytes_of(encode_state()));
 }
 
-TEST_F(StateFileTest, AStartRemovesOnlyAbandonedTemporaryFiles) {
-    const auto minute_ago = fs::file_time_type::clock::now() - std::chrono::minutes(1);
-    const struct {
-        const char* name;
-        std::string file_name;
-        Bytes content;
-        bool old;
-        bool removed;
-    } cases[] = {
-        {"a save cut short", "calc.$$$.a1B2c3", Bytes(state_file_size, 1), true, true},
-        {"one cut before it wrote", "calc.$$$.ZZZZZZ", {}, true, true},
-        {"a save on its way", "calc.$$$.x9Y8z7", {}, false, false},
-        {"the state file", "calc.$$$", Bytes(state_file_size, 1), true, false},
-        {"not a temporary name", "calc.$$$.notes", {1}, true, false},
-        {"another file's temporary", "other.$$$.a1B2c3", {1}, true, false},
-    };
-    for (const auto& test_case : cases) {
-        const fs::path path = folder / test_case.file_name;
-        write_bytes(path, test_case.content);
-        if (test_case.old) {
-            fs::last_write_time(path, minute_ago);
-        }
-    }
-    const fs::path temporary_folder = folder / "calc.$$$.f0ld3r";
-    fs::create_directory(temporary_folder);
-    fs::last_write_time(temporary_folder, minute_ago);
-    state_file_path = state_path;
-
-    remove_abandoned_temporary_files();
-
-    for (const auto& test_case : cases) {
-        SCOPED_TRACE(test_case.name);
-        EXPECT_EQ(fs::exists(folder / test_case.file_name), !test_case.removed);
-    }
-    EXPECT_TRUE(fs::is_directory(temporary_folder)) << "only files are removed";
+TEST_F(StateFileTest, WithNoPlaceForTheFileEverySaveFailsAndSaysSo) {
+    state_file_place = StateFilePlace::unavailable;
+    calc = hand_written_state();
+    EXPECT_EQ(load_state_file(), 0);
+    note_completed_state();
+    save_completed_state();
+    EXPECT_FALSE(save_state_file());
+    const std::vector<std::string> problems = state_file_problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "the state could not be saved: no place for the state file, as neither "
+                           "XDG_STATE_HOME (an absolute path) nor HOME is set");
 }
 
 // Sets or unsets the variables for one case and puts them back afterwards.

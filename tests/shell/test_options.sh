@@ -11,6 +11,19 @@ expect_usage_error() {
     check "$name" 2 "" "rpncalc: $message; see 'rpncalc --help'" "$@"
 }
 
+# --state refuses what names no file before anything is read or made.
+mkdir folder
+check_table expect_usage_error <<'CASES'
+an empty --state                     | --state '' -k 1      | --state takes a file name, not ''
+an empty --state joined              | --state= -k 1        | --state takes a file name, not ''
+a --state path ending in a slash     | --state newdir/ --save -k 1 | --state takes a file, not the folder 'newdir/'
+a --state path ending in a dot       | -s newdir/. --save -k 1 | --state takes a file, not the folder 'newdir/.'
+a --state folder                     | --state folder --save -k 1 | --state takes a file, not the folder 'folder'
+a --state folder, full screen        | --state folder       | --state takes a file, not the folder 'folder'
+CASES
+[ -e newdir ] && fail "a refused --state made its folder"
+[ -z "$(ls -A folder)" ] || fail "a refused --state wrote into its folder"
+
 check_table expect_usage_error <<'CASES'
 an unknown long option               | --bogus -k 1         | unknown option '--bogus'
 an unknown short option              | -z                   | unknown option '-z'

@@ -51,12 +51,146 @@ check "--state of a file that does not exist starts from zeros" 0 "0.000000000" 
     --state new.calc -k ''
 [ -e new.calc ] && fail "a run without --save made its --state file"
 
+# A file named with --state that is not a state file by its size (a document given by mistake)
+# is neither read nor saved over: the run starts from zeros and says why, status 1. Each holds
+# a state with X = 42 at its start, which a read would bring in.
+for size in 1 131 133 900; do
+    write_state foreign.calc x=42
+    head -c "$size" <(cat foreign.calc /dev/zero) >foreign.calc.sized
+    mv foreign.calc.sized foreign.calc
+    remember foreign.calc
+    check "a --state file of $size bytes" 1 "0.000000000" \
+        "rpncalc: 'foreign.calc' is not a state file ($size bytes, not 132): the calculator started from zeros and left the file as it was" \
+        --state foreign.calc --save -k ''
+    expect_untouched "a --save run with a --state file of $size bytes" foreign.calc
+done
+: >empty.calc
+check "an empty --state file is a new session's" 0 "7.000000000" "" --state empty.calc --save -k 7
+expect_state "--save to an empty --state file" empty.calc x=7
+# The default file is the program's own: a damaged one is read as far as it goes and rewritten.
+write_state "$STATE_FILE" x=42
+head -c 900 <(cat "$STATE_FILE" /dev/zero) >"$WORK/damaged" && mv "$WORK/damaged" "$STATE_FILE"
+check "a damaged default state file is read" 0 "42.00000000" "" --save -k ''
+expect_state "--save over a damaged default state file" "$STATE_FILE" x=42
+
+# A save keeps the permission bits of the file it replaces; a file without its owner's write
+# bit is not replaced (status 1, with a message), root's runs included.
+while IFS='|' read -r what before after status; do
+    [[ $what =~ ^[[:space:]]*(#|$) ]] && continue
+    what=$(trimmed "$what")
+    read -r before after status <<<"$before $after $status"
+    rm -f modes.calc
+    if [ "$before" != none ]; then
+        # Without the lift flag, the 5 typed replaces X.
+        write_state modes.calc x=3 digit_lift=0
+        chmod "$before" modes.calc
+        remember modes.calc
+    fi
+    if [ "$status" = 0 ]; then
+        check "a save over $what" 0 "5.000000000" "" --state modes.calc --save -k 5
+        expect_state "a save over $what" modes.calc x=5
+    else
+        check "a save over $what" 1 "5.000000000" \
+            "rpncalc: the state could not be saved to 'modes.calc': Permission denied" \
+            --state modes.calc --save -k 5
+        expect_untouched "a save over $what" modes.calc
+    fi
+    mode=$(stat -c %a modes.calc)
+    [ "$mode" = "$after" ] || fail "a save over $what left mode $mode, not $after"
+done <<'CASES'
+# what                | mode before | mode after | status
+no file               | none        | 600        | 0
+a file of mode 0600   | 600         | 600        | 0
+a file of mode 0644   | 644         | 644        | 0
+a file of mode 0640   | 640         | 640        | 0
+a read-only file      | 444         | 444        | 1
+a file only read by its owner | 400 | 400        | 1
+CASES
+[ -z "$(ls -A | grep rpncalc-)" ] || fail "the saves left temporary files: $(ls -A)"
+
 # --save makes the default file where there is none; an Esc in the text ends the run there.
 rm -r "$XDG_STATE_HOME/rpncalc"
 check "--save writes the default state file" 0 "7.000000000" "" --save -k '7 <Esc> 8'
 expect_state "--save to the default place" "$STATE_FILE" x=7
 [ "$(ls -A "$XDG_STATE_HOME/rpncalc")" = 'calc.$$$' ] ||
     fail "--save left files beside the state file: $(ls -A "$XDG_STATE_HOME/rpncalc")"
+
+# The cleanup at start removes only what a save cut short left: files of the user's that look
+# alike stay, whatever their name.
+mkdir "$WORK/cleanup"
+cd "$WORK/cleanup" || exit 2
+echo precious >taxes.calc.backup
+echo v2 >taxes.calc.2024v1
+touch -d '-1 hour' taxes.calc.backup taxes.calc.2024v1
+check "a start beside the user's files" 0 "1.000000000" "" --state taxes.calc -k 1
+[ "$(cat taxes.calc.backup taxes.calc.2024v1)" = $'precious\nv2' ] ||
+    fail "the start removed the user's taxes.calc.backup or taxes.calc.2024v1"
+# Leftovers, each failing one condition of an abandoned save's temporary file (a regular file
+# of this user with the temporary name of this state file, mode 0600, 0 or 132 bytes, older
+# than 10 s), and two that meet all of them.
+while IFS='|' read -r what name mode size age kind owner expected; do
+    [[ $what =~ ^[[:space:]]*(#|$) ]] && continue
+    read -r name mode size age kind owner expected <<<"$name $mode $size $age $kind $owner $expected"
+    if [ "$owner" = nobody ] && [ "$(id -u)" -ne 0 ]; then
+        continue # only root can give a file to another user
+    fi
+    target=$name
+    [ "$kind" = link ] && target="$name.target"
+    head -c "$size" /dev/zero >"$target"
+    chmod "$mode" "$target"
+    [ "$kind" = link ] && ln -s "$target" "$name"
+    [ "$owner" = nobody ] && chown nobody "$target"
+    touch -h -d "-$age seconds" "$name"
+    [ "$kind" = link ] && touch -d "-$age seconds" "$target"
+    cases+=("$(trimmed "$what")|$name|$expected")
+done <<'CASES'
+# what                         | name                         | mode | size | age  | kind | owner  | expected
+an abandoned save              | .taxes.calc.rpncalc-a1B2c3   | 600  | 132  | 3600 | file | user   | removed
+one abandoned before it wrote  | .taxes.calc.rpncalc-ZZZZZZ   | 600  | 0    | 3600 | file | user   | removed
+the old temporary name         | taxes.calc.a1B2c3            | 600  | 132  | 3600 | file | user   | kept
+another file's temporary name  | .notes.calc.rpncalc-a1B2c3   | 600  | 132  | 3600 | file | user   | kept
+five random characters         | .taxes.calc.rpncalc-a1B2c    | 600  | 132  | 3600 | file | user   | kept
+a link to such a file          | .taxes.calc.rpncalc-l1nk00   | 600  | 132  | 3600 | link | user   | kept
+another user's                 | .taxes.calc.rpncalc-n0b0dy   | 600  | 132  | 3600 | file | nobody | kept
+mode 0644                      | .taxes.calc.rpncalc-m0de64   | 644  | 132  | 3600 | file | user   | kept
+131 bytes                      | .taxes.calc.rpncalc-s1ze31   | 600  | 131  | 3600 | file | user   | kept
+1 byte                         | .taxes.calc.rpncalc-s1ze01   | 600  | 1    | 3600 | file | user   | kept
+a save on its way              | .taxes.calc.rpncalc-y0ung0   | 600  | 132  | 0    | file | user   | kept
+CASES
+mkdir .taxes.calc.rpncalc-f0ld3r
+touch -d '-1 hour' .taxes.calc.rpncalc-f0ld3r
+cases+=("a folder|.taxes.calc.rpncalc-f0ld3r|kept")
+check "a start with leftovers" 0 "1.000000000" "" --state taxes.calc -k 1
+for entry in "${cases[@]}"; do
+    IFS='|' read -r what name expected <<<"$entry"
+    if [ -e "$name" ] || [ -L "$name" ]; then found=kept; else found=removed; fi
+    [ "$found" = "$expected" ] || fail "the start $found $what ($name)"
+done
+[ -e .taxes.calc.rpncalc-l1nk00.target ] || fail "the start removed a link's target"
+cd "$WORK/cwd" || exit 2
+
+# Only the default state folder is made: a missing folder of a --state file fails the save,
+# and nothing is made.
+check "--save to a --state file in a missing folder" 1 "1.000000000" \
+    "rpncalc: the state could not be saved to 'no/such/dir/f': No such file or directory" \
+    --state no/such/dir/f --save -k 1
+[ -e no ] && fail "a save to a --state file in a missing folder made folders"
+check "a --state file in a missing folder without --save" 0 "1.000000000" "" \
+    --state no/such/dir/f -k 1
+
+# With no place for the default state file, a --save run says so; a run that only reads starts
+# from zeros.
+(
+    # The runs go through env, which unsets the variables for the calculator alone.
+    rpncalc=$BIN
+    BIN=$(command -v env)
+    check "--save with no place for the state file" 1 "1.000000000" \
+        "rpncalc: the state could not be saved: no place for the state file, as neither XDG_STATE_HOME (an absolute path) nor HOME is set" \
+        -u HOME XDG_STATE_HOME=relative "$rpncalc" --save -k 1
+    check "a run with no place for the state file" 0 "1.000000000" "" \
+        -u HOME -u XDG_STATE_HOME "$rpncalc" -k 1
+    exit "$failures"
+) || failures=$((failures + $?))
 
 # --no-state writes nothing where there is nothing yet.
 rm -r "$XDG_STATE_HOME/rpncalc"

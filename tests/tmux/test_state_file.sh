@@ -22,13 +22,14 @@ expect_exit_status_0
 
 # A save cut short leaves its temporary file: the next start removes it, but not a new one that
 # may be another instance's save on its way, nor files that are not the calculator's.
-abandoned="$state_folder/"'calc.$$$.a1B2c3'
-on_its_way="$state_folder/"'calc.$$$.x9Y8z7'
-not_a_temporary="$state_folder/"'calc.$$$.notes'
+abandoned="$state_folder/"'.calc.$$$.rpncalc-a1B2c3'
+on_its_way="$state_folder/"'.calc.$$$.rpncalc-x9Y8z7'
+not_a_temporary="$state_folder/"'calc.$$$.a1B2c3'
 head -c 132 /dev/zero >"$abandoned"
 touch -d '1 minute ago' "$abandoned"
 : >"$on_its_way"
 : >"$not_a_temporary"
+chmod 600 "$abandoned" "$on_its_way" "$not_a_temporary"
 touch -d '1 minute ago' "$not_a_temporary"
 start_calculator
 wait_for_calculator
