@@ -8,6 +8,8 @@
 // new one. Through a symbolic link the save goes to the link's final target, so that the link
 // stays. A file that exists but cannot be read is never written over: it may hold the user's
 // numbers (a file of another owner, say), and a run that started from zeros would lose them.
+// Nor is a file that the user named but that is no state file by its size, nor one that the
+// user made read-only. A save keeps the file's permission bits.
 #include "persist/state_file.h"
 
 #include "model/calc_state.h"
@@ -318,6 +320,21 @@ void keep_foreign_file(const std::filesystem::path& path, off_t size) {
                                     file_left_as_it_was;
 }
 
+// Whether the file opened at path (its status) may be read as the state; if not, it is kept
+// as it is for the rest of the run.
+bool may_read_as_state(const std::filesystem::path& path, StateFilePlace place,
+                       const struct stat& status) {
+    if (!S_ISREG(status.st_mode)) {
+        keep_unreadable_file(path, "not a regular file");
+        return false;
+    }
+    if (place == StateFilePlace::named_by_user && !has_state_file_size(status.st_size)) {
+        keep_foreign_file(path, status.st_size);
+        return false;
+    }
+    return true;
+}
+
 // Fills the image from the start with what the file holds, up to its size. Returns the number
 // of bytes read, or -1 when reading failed.
 ssize_t read_up_to(int fd, StateImage& image) {
@@ -405,13 +422,7 @@ std::int16_t load_state_file() {
         ::close(fd);
         return 0;
     }
-    if (!S_ISREG(status.st_mode)) {
-        keep_unreadable_file(state_file_path, "not a regular file");
-        ::close(fd);
-        return 0;
-    }
-    if (state_file_place == StateFilePlace::named_by_user && !has_state_file_size(status.st_size)) {
-        keep_foreign_file(state_file_path, status.st_size);
+    if (!may_read_as_state(state_file_path, state_file_place, status)) {
         ::close(fd);
         return 0;
     }
