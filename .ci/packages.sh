@@ -19,8 +19,9 @@ build_packages=(cmake g++ make pkg-config libncurses-dev)
 test_packages=("${build_packages[@]}" libgtest-dev tmux locales procps diffutils)
 clang_packages=(clang libclang-rt-14-dev)
 check_packages=(clang-format git)
-# dc: the peer that shell_bench.sh runs beside the calculator without a screen.
-bench_packages=("${build_packages[@]}" libbenchmark-dev dc)
+# dc: the peer that shell_bench.sh runs beside the calculator without a screen; GNU time for
+# the peak memory of both.
+bench_packages=("${build_packages[@]}" libbenchmark-dev dc time)
 
 case "${1:-}" in
 build) wanted=("${build_packages[@]}") ;;
