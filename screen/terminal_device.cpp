@@ -12,6 +12,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "screen/cp437.h"
 #include "screen/terminal_glyphs.h"
 #include "screen/terminal_type.h"
+#include "screen/window.h"
 // ncurses last: its macros (erase, move, timeout...) would clash with the standard headers.
 #include "screen/terminal_curses.h"
 
@@ -32,16 +34,16 @@ namespace rpn {
 
 namespace {
 
-// Set by the signal handler, acted on by the key wait.
+// Acted on by the key wait: the requests come from the signal handlers, the hang-up from the
+// terminal's input.
 volatile std::sig_atomic_t stop_requested = 0;    // one of stop_signals came
 volatile std::sig_atomic_t terminal_hung_up = 0;  // the terminal is gone: draw nothing more
 volatile std::sig_atomic_t suspend_requested = 0; // SIGTSTP came: give the terminal back
 
-void on_stop_signal(int signal_number) {
+// SIGHUP too says nothing of the terminal: `kill -HUP` leaves it there, and the device asks
+// the terminal itself before it gives it back.
+void on_stop_signal(int) {
     stop_requested = 1;
-    if (signal_number == SIGHUP) {
-        terminal_hung_up = 1;
-    }
 }
 
 void on_suspend_signal(int) {
@@ -121,6 +123,24 @@ bool capability_present(const char* capability) {
 void send_capability(std::FILE* output, const char* capability) {
     std::fputs(capability, output);
     std::fflush(output);
+}
+
+// The capability without its padding, such as vt100's "$<5>" after a cursor move, which
+// send_capability would show as it stands: a delay that only a terminal on a slow line needs,
+// and then only before the next character, which the shell sends long after.
+std::string without_padding(std::string_view capability) {
+    std::string text;
+    while (!capability.empty()) {
+        const std::size_t padding = capability.find("$<");
+        const std::size_t padding_end = capability.find('>', padding);
+        if (padding_end == std::string_view::npos) {
+            text += capability;
+            break;
+        }
+        text += capability.substr(0, padding);
+        capability.remove_prefix(padding_end + 1);
+    }
+    return text;
 }
 
 // ncurses' input reports an error, not a timeout, when the terminal has hung up without a
@@ -238,6 +258,7 @@ TerminalDevice::TerminalDevice() {
     unicode_glyphs_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     const char* cursor_shape = tigetstr("Ss");
     cursor_shape_capability_ = capability_present(cursor_shape) ? cursor_shape : nullptr;
+    own_screen_ = capability_present(tigetstr("smcup")) && capability_present(tigetstr("rmcup"));
     send_capability(output_, bracketed_paste_on);
 }
 
@@ -249,15 +270,36 @@ void TerminalDevice::close() {
     if (screen_ == nullptr) {
         return;
     }
-    if (terminal_hung_up == 0) {
-        release_terminal_modes();
-    }
-    endwin();
+    give_terminal_back();
     delscreen(screen_);
     screen_ = nullptr;
     opened_output_.reset();
     output_ = stdout;
     restore_signal_handlers();
+}
+
+void TerminalDevice::give_terminal_back() {
+    // A hang-up that tore the terminal down shows at its input; one sent by `kill` does not.
+    if (terminal_hung_up != 0 || input_hung_up()) {
+        endwin();
+        return;
+    }
+    if (own_screen_) {
+        release_terminal_modes();
+        endwin();
+        return;
+    }
+    // Without a screen of its own for the program, the terminal keeps what was drawn last: the
+    // screen as the program found it, with the cursor where that puts it.
+    const ScreenImage left_behind = screen_with_main_window_closed();
+    draw_screen(left_behind);
+    release_terminal_modes();
+    endwin();
+    // endwin leaves the cursor on the bottom line.
+    const std::string cursor_move =
+        without_padding(tiparm(tigetstr("cup"), std::min(left_behind.cursor_row, LINES) - 1,
+                               std::min(left_behind.cursor_column, COLS) - 1));
+    send_capability(output_, cursor_move.c_str());
 }
 
 void TerminalDevice::release_terminal_modes() {
@@ -288,19 +330,22 @@ void TerminalDevice::update_terminal() {
         show_size_notice();
         return;
     }
+    draw_screen(latest_);
+}
+
+void TerminalDevice::draw_screen(const ScreenImage& image) {
     const int rows = std::min(LINES, screen_rows);
     const int columns = std::min(COLS, screen_columns);
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column) {
-            const Cell cell = latest_.at(column, row);
+            const Cell cell = image.at(column, row);
             if (repaint_all_ || cell != shown_.at(column, row)) {
                 draw_cell(column, row, cell);
             }
         }
     }
-    shown_ = latest_;
-    wmove(stdscr, std::min(latest_.cursor_row, rows) - 1,
-          std::min(latest_.cursor_column, columns) - 1);
+    shown_ = image;
+    wmove(stdscr, std::min(image.cursor_row, rows) - 1, std::min(image.cursor_column, columns) - 1);
     if (repaint_all_) {
         clearok(curscr, TRUE);
         repaint_all_ = false;
@@ -462,8 +507,7 @@ void TerminalDevice::type_paste(const PastedText& paste) {
 
 void TerminalDevice::suspend() {
     suspend_requested = 0;
-    release_terminal_modes();
-    endwin();
+    give_terminal_back();
     struct sigaction own {};
     struct sigaction stop {};
     stop.sa_handler = SIG_DFL;
@@ -498,7 +542,7 @@ void TerminalDevice::set_cursor_shape(std::uint8_t start_line, std::uint8_t) {
 
 void TerminalDevice::ring() {
     if (screen_ != nullptr && terminal_hung_up == 0) {
-        beep();
+        ::beep(); // ncurses' bell, not the calculator's two tones (screen/window.h)
     }
 }
 

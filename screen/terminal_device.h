@@ -29,9 +29,10 @@ struct TerminalUnavailable : std::runtime_error {
 class TerminalDevice final : public Device {
   public:
     // Takes over the terminal on standard input and output (the controlling terminal for the
-    // output when standard output is not a terminal): its own screen (the user's
-    // contents come back on close), keys unbuffered and unechoed, Ctrl-S and Ctrl-Q as keys,
-    // pasted text marked (bracketed paste) until close or suspension.
+    // output when standard output is not a terminal): its own screen where the terminal has an
+    // alternate screen (the user's contents come back on close), keys unbuffered and unechoed,
+    // Ctrl-S and Ctrl-Q as keys, pasted text marked (bracketed paste) until close or
+    // suspension.
     // A signal whose default would end the process (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1
     // and the others that can be caught) makes every later key read return Esc; SIGTSTP
     // (Ctrl-Z) gives the terminal back until the program is resumed.
@@ -41,7 +42,9 @@ class TerminalDevice final : public Device {
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
-    // Gives the terminal back as it was; nothing is drawn afterwards. Later calls do nothing.
+    // Gives the terminal back as it was, unless it has gone (hung up); nothing is drawn
+    // afterwards. A terminal without an alternate screen is left showing the screen with the
+    // main window closed (screen/window.h), as after suspension. Later calls do nothing.
     void close();
 
     void present(const ScreenImage& screen) override;
@@ -67,6 +70,9 @@ class TerminalDevice final : public Device {
     bool terminal_too_small() const;
     // Brings the terminal up to latest_: the changed cells and the cursor, or the size notice.
     void update_terminal();
+    // Draws the image's changed cells, or all of them while repaint_all_ is set, and its
+    // cursor, as far as the terminal's size allows.
+    void draw_screen(const ScreenImage& image);
     void show_size_notice();
     void draw_cell(int column, int row, Cell cell);
     void show_cursor_state();
@@ -80,6 +86,9 @@ class TerminalDevice final : public Device {
     void type_paste(const PastedText& paste);
     // Gives the terminal back while the program is stopped by SIGTSTP, and takes it again.
     void suspend();
+    // Hands the terminal, if it is still there, to the shell as after Esc, for close and
+    // suspension.
+    void give_terminal_back();
     // Turns off what the device turned on in the terminal (bracketed paste, the cursor's
     // shape), for close and suspension.
     void release_terminal_modes();
@@ -95,6 +104,9 @@ class TerminalDevice final : public Device {
     // The terminal's capability that sets the cursor's shape, or null.
     const char* cursor_shape_capability_ = nullptr;
     bool cursor_shape_set_ = false; // the underline was sent and must be undone on close
+    // The terminal keeps its own contents while the program has the screen (an alternate
+    // screen), and shows them again when the program ends.
+    bool own_screen_ = false;
 
     ScreenImage latest_;         // the image that present() was given last
     ScreenImage shown_;          // what the terminal shows, unless repaint_all_ is set

@@ -70,6 +70,18 @@ std::span<std::uint8_t> cells_of(const SavedCells& cells, const WindowSpec& spec
     return {cells.get(), cell_buffer_size(spec.left, spec.top, spec.right, spec.bottom)};
 }
 
+// The saved cells back under the rectangle, and the console's window, attribute and cursor
+// position as they were saved.
+void put_back_saved_screen(const WindowSpec& spec, const SavedCells& saved_cells,
+                           const ConsoleInfo& saved_console) {
+    copy_buffer_to_screen(spec.left, spec.top, spec.right, spec.bottom,
+                          cells_of(saved_cells, spec));
+    set_window(saved_console.window_left, saved_console.window_top, saved_console.window_right,
+               saved_console.window_bottom);
+    set_text_attribute(saved_console.attribute);
+    move_cursor(saved_console.cursor_x, saved_console.cursor_y);
+}
+
 } // namespace
 
 void draw_double_frame(int width, int height) {
@@ -117,13 +129,22 @@ void set_inner_window(const WindowSpec& spec) {
 
 void close_framed_window(WindowSpec spec, SavedCells saved_cells, ConsoleInfo saved_console) {
     assert(saved_cells != nullptr);
-    copy_buffer_to_screen(spec.left, spec.top, spec.right, spec.bottom,
-                          cells_of(saved_cells, spec));
-    saved_cells.reset();
-    set_window(saved_console.window_left, saved_console.window_top, saved_console.window_right,
-               saved_console.window_bottom);
-    set_text_attribute(saved_console.attribute);
-    move_cursor(saved_console.cursor_x, saved_console.cursor_y);
+    put_back_saved_screen(spec, saved_cells, saved_console);
+}
+
+// Closing the window on the console itself, and then putting the console back, shows exactly
+// what the exit routine will leave.
+ScreenImage screen_with_main_window_closed() {
+    const ScreenSave& screen_save = session.screen_save;
+    if (screen_save.saved_cells == nullptr) {
+        return console_screen();
+    }
+    const Console open_console = session.console;
+    put_back_saved_screen(session.main_window_spec, screen_save.saved_cells,
+                          screen_save.saved_console);
+    const ScreenImage closed = console_screen();
+    session.console = open_console;
+    return closed;
 }
 
 // The end line means nothing while the start line hides the cursor.

@@ -57,6 +57,11 @@ void set_inner_window(const WindowSpec& spec);
 // cursor position.
 void close_framed_window(WindowSpec spec, SavedCells saved_cells, ConsoleInfo saved_console);
 
+// The screen as closing the session's main window leaves it, the console unchanged: what the
+// user's terminal shows while the program is away from it. Once the window is closed (or before
+// it opens), the console's screen.
+ScreenImage screen_with_main_window_closed();
+
 void hide_cursor();
 void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line);
 std::uint8_t get_video_mode();

@@ -179,6 +179,30 @@ TEST_F(Window, OpenLeavesTheScreenOutsideTheRectangleAlone) {
     close_framed_window(session.main_window_spec, std::move(cells), saved);
 }
 
+// What the terminal shows while the program is suspended must be what the exit will leave,
+// and working it out must not disturb the open window.
+TEST_F(Window, TheScreenWithTheMainWindowClosedIsWhatClosingLeaves) {
+    ScreenSave& screen_save = session.screen_save;
+    screen_save.saved_cells =
+        open_framed_window(calculator_title, session.main_window_spec, &screen_save.saved_console);
+    ASSERT_NE(screen_save.saved_cells, nullptr);
+    move_cursor(4, 2);
+    const std::vector<std::uint8_t> open_screen = whole_screen();
+    const ConsoleInfo open_console = console_info();
+
+    const ScreenImage closed = screen_with_main_window_closed();
+    EXPECT_EQ(whole_screen(), open_screen);
+    expect_console_state(console_info(), open_console);
+
+    close_framed_window(session.main_window_spec, std::move(screen_save.saved_cells),
+                        screen_save.saved_console);
+    const ScreenImage& after_close = console_screen();
+    EXPECT_EQ(closed.cells, after_close.cells);
+    EXPECT_EQ(closed.cursor_column, after_close.cursor_column);
+    EXPECT_EQ(closed.cursor_row, after_close.cursor_row);
+    EXPECT_EQ(screen_with_main_window_closed().cells, after_close.cells);
+}
+
 TEST_F(Window, AnEmptyTitleLeavesTheTopLineUnbroken) {
     ConsoleInfo saved{};
     SavedCells cells = open_framed_window("", session.main_window_spec, &saved);

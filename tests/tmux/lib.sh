@@ -60,8 +60,9 @@ pane_line() { capture | sed -n "$1p"; }
 
 # Runs the calculator in a fresh server: start_calculator [VAR=value ...] [-- argument ...].
 # The pane first prints a marker line, so that a test can tell that the terminal's contents
-# came back after the calculator. The calculator's process id goes to $WORK/pid, its exit
-# status to $WORK/status ("exit=N"); the pane stays after the calculator has ended.
+# came back after the calculator, and another after it, where the shell goes on. The
+# calculator's process id goes to $WORK/pid, its exit status to $WORK/status ("exit=N"); the
+# pane stays after the calculator has ended. All that the pane is sent goes to $WORK/output.
 # The pane's size is $SIZE (default 80x25); the calculator's TERM is tmux-256color and its
 # locale C.UTF-8 unless an assignment sets them; IGNORE_HANGUP=1 starts it with SIGHUP
 # ignored, as nohup does.
@@ -75,6 +76,7 @@ start_calculator() {
     arguments=("$@")
     new_server
     rm -f "$WORK/pid" "$WORK/status"
+    : >"$WORK/output"
     cat >"$WORK/run.sh" <<'EOF'
 work=$1
 ignore_hangup=$2
@@ -84,7 +86,9 @@ IGNORE_HANGUP=$ignore_hangup sh -c '
     echo $$ > "$0/pid"
     [ "$IGNORE_HANGUP" = 1 ] && trap "" HUP
     exec env "$@"' "$work" "$@"
-echo "exit=$?" > "$work/status"
+status=$?
+echo "rpncalc-test: the shell after the calculator"
+echo "exit=$status" > "$work/status"
 # Stay, so that the pane keeps showing what the calculator left.
 exec sleep 3600
 EOF
@@ -92,6 +96,7 @@ EOF
     tmux_ new-session -d -s "$SESSION" -x "${size%x*}" -y "${size#*x}" \
         sh "$WORK/run.sh" "$WORK" "${IGNORE_HANGUP:-0}" TERM=tmux-256color LANG=C.UTF-8 \
         "${assignments[@]}" "$BIN" "${arguments[@]}" \; \
+        pipe-pane -t "$SESSION" "cat >> '$WORK/output'" \; \
         set-hook -g alert-bell "run-shell 'echo bell >> $WORK/bells'" ||
         fail "tmux could not start"
     : >"$WORK/bells"
@@ -150,6 +155,19 @@ calculator_pid() { cat "$WORK/pid"; }
 # The process has ended (a zombie that its new parent has not reaped yet counts as ended).
 process_gone() {
     ! kill -0 "$1" 2>/dev/null || [ "$(ps -o stat= -p "$1" | cut -c1)" = Z ]
+}
+
+# After the calculator has ended, the terminal's modes are the shell's again: text pasted into
+# the pane comes without the bracketed-paste markers (the tty echoes them as ^[[200~), and the
+# last cursor shape that the pane was sent is tmux-256color's reset (Se), not an underline.
+last_cursor_shape() { LC_ALL=C grep -ao $'\e\\[[0-9]* q' "$WORK/output" | tail -n 1 | cat -v; }
+cursor_shape_reset() { [ "$(last_cursor_shape)" = "^[[2 q" ]; }
+expect_terminal_modes_reset() {
+    tmux_ set-buffer -b probe "rpncalc-test: pasted"
+    tmux_ paste-buffer -p -d -b probe -t "$SESSION"
+    wait_for_text "rpncalc-test: pasted"
+    pane_lacks "[200~" || fail "bracketed paste stayed on after the calculator ended"
+    wait_until "the cursor's shape to be reset" cursor_shape_reset
 }
 
 # After the calculator has ended: the shell's screen is back and the calculator's is gone.
