@@ -4,15 +4,23 @@
 #include <filesystem>
 #include <getopt.h>
 #include <string>
+#include <vector>
 
 namespace rpn {
 
 namespace {
 
 // Values that getopt_long returns for the options without a short form: above every byte.
-enum LongOnly : int { exact_option = 256, strict_option, save_option, no_state_option };
+enum LongOnly : int {
+    exact_option = 256,
+    strict_option,
+    save_option,
+    no_state_option,
+    copy_option,
+    list_keys_option,
+};
 
-constexpr std::array<option, 10> long_options{{
+constexpr std::array<option, 12> long_options{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"keys", required_argument, nullptr, 'k'},
@@ -22,10 +30,15 @@ constexpr std::array<option, 10> long_options{{
     {"strict", no_argument, nullptr, strict_option},
     {"save", no_argument, nullptr, save_option},
     {"no-state", no_argument, nullptr, no_state_option},
+    {"copy", no_argument, nullptr, copy_option},
+    {"list-keys", no_argument, nullptr, list_keys_option},
     {nullptr, 0, nullptr, 0},
 }};
-// The leading ':' makes a missing value come back as ':' rather than '?'.
-constexpr const char* short_options = ":hVk:p:s:";
+// The leading '-' makes every word that is not an option come back in its place, as
+// word_in_place, so that the words after --keys can be told from those before it; the ':'
+// after it makes a missing value come back as ':' rather than '?'.
+constexpr const char* short_options = "-:hVk:p:s:";
+constexpr int word_in_place = 1;
 
 struct PrintName {
     PrintWhat what;
@@ -116,6 +129,28 @@ std::optional<std::string> state_file_refusal(std::string_view value) {
     return std::nullopt;
 }
 
+// With --keys, the words after its TEXT are more of the text, joined with blanks; with "-k -"
+// the text is standard input, so a word after it is refused, and so is one before --keys,
+// which would otherwise be passed over.
+std::optional<std::string> join_key_words(Options& options,
+                                          const std::vector<std::string>& key_words) {
+    if (!options.keys) {
+        return std::nullopt;
+    }
+    if (!options.arguments.empty()) {
+        return "'" + options.arguments.front() + "' comes before --keys: the words of the " +
+               "keys go after its TEXT";
+    }
+    if (*options.keys == "-" && !key_words.empty()) {
+        return "'" + key_words.front() + "' after '-k -', which reads the keys from standard " +
+               "input";
+    }
+    for (const std::string& word : key_words) {
+        *options.keys += ' ' + word;
+    }
+    return std::nullopt;
+}
+
 // The rules between options that getopt_long cannot state.
 std::optional<std::string> conflict(const Options& options) {
     if (!options.keys && (options.save || options.strict)) {
@@ -130,57 +165,85 @@ std::optional<std::string> conflict(const Options& options) {
     return std::nullopt;
 }
 
+// The flag that an option without a value sets, or none for the others.
+bool* flag_of(int result, Options& options) {
+    switch (result) {
+    case 'h':
+        return &options.show_help;
+    case 'V':
+        return &options.show_version;
+    case exact_option:
+        return &options.exact;
+    case strict_option:
+        return &options.strict;
+    case save_option:
+        return &options.save;
+    case no_state_option:
+        return &options.no_state;
+    case copy_option:
+        return &options.copy;
+    case list_keys_option:
+        return &options.list_keys;
+    default:
+        return nullptr;
+    }
+}
+
+// Takes one result of getopt_long into the options; word is the command-line word it read
+// last. Returns what is wrong, if anything.
+std::optional<std::string> take_option(int result, const char* word, Options& options,
+                                       std::vector<std::string>& key_words) {
+    if (bool* flag = flag_of(result, options)) {
+        *flag = true;
+        return std::nullopt;
+    }
+    switch (result) {
+    case word_in_place:
+        (options.keys ? key_words : options.arguments).emplace_back(optarg);
+        return std::nullopt;
+    case 'k':
+        if (options.keys) {
+            return "--keys is given twice; the words after its TEXT are more of the text";
+        }
+        options.keys = optarg;
+        return std::nullopt;
+    case 'p':
+        options.print = print_what_named(optarg);
+        if (!options.print) {
+            return "--print takes " + print_names_listed() + ", not '" + std::string(optarg) + "'";
+        }
+        return std::nullopt;
+    case 's':
+        if (const std::optional<std::string> refused = state_file_refusal(optarg)) {
+            return refused;
+        }
+        options.state_file = optarg;
+        return std::nullopt;
+    default:
+        return refusal(result, word);
+    }
+}
+
 } // namespace
 
 std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
     Options options;
+    std::vector<std::string> key_words;
     optind = 0; // 0, not 1: glibc then starts a fresh scan
     opterr = 0;
-    for (;;) {
-        const int result = getopt_long(argc, argv, short_options, long_options.data(), nullptr);
-        if (result == -1) {
-            break;
-        }
-        switch (result) {
-        case 'h':
-            options.show_help = true;
-            break;
-        case 'V':
-            options.show_version = true;
-            break;
-        case 'k':
-            options.keys = optarg;
-            break;
-        case 'p':
-            options.print = print_what_named(optarg);
-            if (!options.print) {
-                return UsageError{"--print takes " + print_names_listed() + ", not '" +
-                                  std::string(optarg) + "'"};
-            }
-            break;
-        case 's':
-            if (const std::optional<std::string> refused = state_file_refusal(optarg)) {
-                return UsageError{*refused};
-            }
-            options.state_file = optarg;
-            break;
-        case exact_option:
-            options.exact = true;
-            break;
-        case strict_option:
-            options.strict = true;
-            break;
-        case save_option:
-            options.save = true;
-            break;
-        case no_state_option:
-            options.no_state = true;
-            break;
-        default:
-            return UsageError{refusal(result, argv[optind - 1])};
+    for (int result;
+         (result = getopt_long(argc, argv, short_options, long_options.data(), nullptr)) != -1;) {
+        if (const std::optional<std::string> problem =
+                take_option(result, argv[optind - 1], options, key_words)) {
+            return UsageError{*problem};
         }
     }
-    options.arguments.assign(argv + optind, argv + argc);
+    // The words after "--", which ends the options.
+    std::vector<std::string>& words = options.keys ? key_words : options.arguments;
+    words.insert(words.end(), argv + optind, argv + argc);
+    if (const std::optional<std::string> problem = join_key_words(options, key_words)) {
+        return UsageError{*problem};
+    }
     if (const std::optional<std::string> problem = conflict(options)) {
         return UsageError{*problem};
     }

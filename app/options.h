@@ -17,13 +17,18 @@ enum class PrintWhat { x, stack, last_x, registers, all, screen };
 struct Options {
     bool show_help = false;
     bool show_version = false;
-    // The text of keys to type without a screen (--keys); "-" reads it from standard input.
+    // Print every key with its command, and the named keys of the text form, then exit.
+    bool list_keys = false;
+    // The text of keys to type without a screen (--keys, with the words after its value joined
+    // to it by blanks); "-" reads it from standard input.
     std::optional<std::string> keys;
     // What to print at the end. Without a screen X is printed when nothing is asked for;
     // the full screen prints nothing unless asked.
     std::optional<PrintWhat> print;
     // Numbers printed in the shortest text that reads back to the same double.
     bool exact = false;
+    // X goes on the terminal's clipboard at the end, as --print x would print it.
+    bool copy = false;
     // A refused key ends a run without a screen as an error instead of a warning.
     bool strict = false;
     // A run without a screen writes the state file at its end.
@@ -32,7 +37,8 @@ struct Options {
     std::optional<std::string> state_file;
     // Start from zeros and save nothing.
     bool no_state = false;
-    // The arguments that are not options, in their order.
+    // The arguments that are not options, in their order; with --keys there are none, its
+    // words being the text's.
     std::vector<std::string> arguments;
 };
 

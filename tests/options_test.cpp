@@ -35,8 +35,8 @@ TEST(Options, ShortAndLongFormsAndTheirValues) {
     EXPECT_TRUE(keys.exact && keys.strict && keys.save);
     EXPECT_EQ(keys.state_file, "f.calc");
 
-    const Options joined = parsed({"-k2 3 +", "--state", "g", "-pscreen", "--keys=-5"});
-    EXPECT_EQ(joined.keys, "-5"); // the last one counts
+    const Options joined = parsed({"-k2 3 +", "--state", "g", "-pscreen"});
+    EXPECT_EQ(joined.keys, "2 3 +");
     EXPECT_EQ(joined.state_file, "g");
     EXPECT_EQ(joined.print, PrintWhat::screen);
 
@@ -72,11 +72,31 @@ TEST(Options, WordsThatAreNotOptionsAreKeptInOrder) {
         {"before options", {"mono", "--no-state"}, {"mono"}},
         {"a lone dash is not an option", {"-"}, {"-"}},
         {"after --, dashes too", {"--", "-k", "M"}, {"-k", "M"}},
-        {"several", {"a", "-k", "1", "b"}, {"a", "b"}},
+        {"several", {"a", "--no-state", "b"}, {"a", "b"}},
+        {"none with --keys", {"-k", "1", "M"}, {}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(parsed(test.words).arguments, test.arguments);
+    }
+}
+
+TEST(Options, TheWordsAfterTheKeysAreMoreOfTheText) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        std::string keys;
+    };
+    const Case cases[] = {
+        {"joined with blanks", {"-k", "2", "3", "+"}, "2 3 +"},
+        {"options between them", {"-k", "2", "--exact", "3", "-p", "x", "+"}, "2 3 +"},
+        {"a joined value", {"--keys=1", "2"}, "1 2"},
+        {"after --, dashes too", {"-k", "2", "--", "-3", "--exact"}, "2 -3 --exact"},
+        {"a lone dash", {"-k", "5", "-"}, "5 -"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(parsed(test.words).keys, test.keys);
     }
 }
 
@@ -99,6 +119,15 @@ TEST(Options, RefusalsSayWhatIsWrong) {
          {"--print", "y"},
          "--print takes x, stack, lastx, registers, all or screen, not 'y'"},
         {"save without keys", {"--save"}, "--save needs --keys"},
+        {"a word before the keys",
+         {"M", "-k", "1"},
+         "'M' comes before --keys: the words of the keys go after its TEXT"},
+        {"a word after the keys from standard input",
+         {"-k", "-", "+"},
+         "'+' after '-k -', which reads the keys from standard input"},
+        {"the keys twice",
+         {"-k", "1", "--keys=2"},
+         "--keys is given twice; the words after its TEXT are more of the text"},
         {"strict without keys", {"--strict"}, "--strict needs --keys"},
         {"state and no state",
          {"--state", "f", "--no-state"},

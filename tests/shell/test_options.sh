@@ -39,18 +39,22 @@ a --print value that is not a form   | -k 1 -p nope         | --print takes x, s
 --strict without --keys              | --strict             | --strict needs --keys
 --state with --no-state              | --state f --no-state -k 1 | --state and --no-state exclude each other
 --save with --no-state               | --save --no-state -k 1 | --save and --no-state exclude each other
+a word before -k                     | 2 --no-state -k 3 +  | '2' comes before --keys: the words of the keys go after its TEXT
+M before -k                          | M --no-state -k 1    | 'M' comes before --keys: the words of the keys go after its TEXT
+a word after -k -                    | --no-state -k - +    | '+' after '-k -', which reads the keys from standard input
+a word after -k - and --             | --no-state -k - -- 3 | '3' after '-k -', which reads the keys from standard input
+-k twice                             | --no-state -k 1 -k 2 | --keys is given twice; the words after its TEXT are more of the text
 CASES
 
 check_table expect_result <<'CASES'
 a long option with its value after = | --no-state --keys='2 3 +'     | 5.000000000
 a short option with its value joined | --no-state -k2 -pstack        | 0.000000000\n0.000000000\n0.000000000\n2.000000000
 an unambiguous abbreviation          | --no-st --ke 7 --pr=lastx     | 0.000000000
--- ends the options                  | --no-state -k 1 -- --bogus    | 1.000000000
-M after the options                  | --no-state -k 1 M             | 1.000000000
-M before the options                 | M --no-state -k 1             | 1.000000000
-a word beginning with m              | --no-state -k 1 mono          | 1.000000000
-M with a state file                  | --state "$WORK/f.calc" -k 1 M | 1.000000000
-two words are passed over            | --no-state -k 1 M other       | 1.000000000
+the words after -k are more of the text | --no-state -k 2 3 +        | 5.000000000
+options among the words of the text  | -k 2 3 --no-state + -p x      | 5.000000000
+a joined value and words             | --no-state --keys=2 3 +       | 5.000000000
+a word that is a lone dash           | --no-state -k 5 2 -           | 3.000000000
+after --, words with dashes are text | --no-state -k 2 -- -3 +       | -1.00000000
 CASES
 
 # The full screen with these arguments gets past the command line, and stops only for want
