@@ -1,18 +1,27 @@
 #include "model/key_text.h"
 
+#include "model/commands.h"
 #include "model/keys.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <utility>
+#include <variant>
 
 namespace rpn {
 
 namespace {
 
 constexpr std::string_view blanks = " \t\n\r\v\f";
+// Begins a comment where it begins a word; no key of the calculator is lost to it.
+constexpr char comment_mark = '#';
+static_assert(std::string_view(command_keys.data()).find(comment_mark) == std::string_view::npos);
+// X<>Y twice: ends a number's entry and leaves the stack and LASTx as they were.
+constexpr std::string_view entry_closing_keys = "\\\\";
 constexpr char first_printable = '!';
 constexpr char last_printable = '~';
 
@@ -24,17 +33,22 @@ constexpr long long largest_exponent = [] {
     }
     return power - 1;
 }();
-// The smallest power of ten that the entry line takes: below it the power itself lies beyond
-// the double range (its natural logarithm below -709.78) and the entry reports UNDERFLOW.
-constexpr long long smallest_power_of_ten = -308;
+// The largest power of ten that the entry line forms without an error: beyond it the power
+// itself lies outside the double range (its natural logarithm beyond 709.78), and the entry
+// reports OVERFLOW or UNDERFLOW.
+constexpr long long largest_power_of_ten = 308;
 // Exponents written in a number are counted no further: far beyond any form that fits.
 constexpr long long exponent_limit = 1'000'000'000;
 
-constexpr std::array<std::pair<std::string_view, char>, 4> named_keys{{
-    {"<Enter>", static_cast<char>(key_enter)},
-    {"<Backspace>", static_cast<char>(key_backspace)},
-    {"<BS>", static_cast<char>(key_backspace)},
-    {"<Esc>", static_cast<char>(key_escape)},
+struct NamedKey {
+    std::string_view name;
+    std::uint8_t key;
+};
+constexpr std::array<NamedKey, 4> named_keys{{
+    {"<Enter>", key_enter},
+    {"<Backspace>", key_backspace},
+    {"<BS>", key_backspace},
+    {"<Esc>", key_escape},
 }};
 
 bool is_digit(char character) {
@@ -157,8 +171,35 @@ std::string plain_text(const std::string& digits, long long exponent) {
     return text + digits;
 }
 
-// The keys that enter the number, or nothing when no form of it fits the entry fields.
-std::optional<std::string> number_keys(WrittenNumber number) {
+// digits × 10^exponent as a mantissa and a power of ten that the entry line types, with the
+// power within ±power_limit; nothing when no mantissa of the field's length makes it up. The
+// power nearest to the exponent leaves the fewest characters for the mantissa.
+std::optional<std::string> exponent_form(const std::string& digits, long long exponent,
+                                         long long power_limit, const std::string& sign) {
+    const long long power = std::clamp(exponent, -power_limit, power_limit);
+    if (plain_length(digits, exponent - power) > main_entry_max_chars) {
+        return std::nullopt;
+    }
+    return plain_text(digits, exponent - power) + sign + "e" +
+           std::to_string(power < 0 ? -power : power) + (power < 0 ? "m" : "");
+}
+
+// Whether digits × 10^exponent, nonzero, rounds to a finite nonzero double.
+bool within_double_range(const std::string& digits, long long exponent) {
+    const std::string text = digits + "e" + std::to_string(exponent);
+    const double value = std::strtod(text.c_str(), nullptr);
+    return value != 0 && std::isfinite(value);
+}
+
+// The keys that enter the number in another form than the word's: without an exponent where
+// the entry line holds it so, which the calculator reads exactly, else with a power of ten
+// that the entry line forms. A number outside the double range takes any power that the
+// exponent's digits write, for the entry's OVERFLOW or UNDERFLOW. Otherwise no form types
+// it: the reason.
+struct Refusal {
+    std::string_view reason;
+};
+std::variant<std::string, Refusal> number_keys(WrittenNumber number) {
     strip_zeros(number);
     const std::string sign = number.negative ? "m" : "";
     if (number.digits.empty()) {
@@ -166,21 +207,32 @@ std::optional<std::string> number_keys(WrittenNumber number) {
     }
     round_to_entry_digits(number);
     if (plain_length(number.digits, number.exponent) <= main_entry_max_chars) {
-        // Read by the calculator as the decimal text it is, so exactly the number written.
         return plain_text(number.digits, number.exponent) + sign;
     }
-    long long exponent = std::clamp(number.exponent, -largest_exponent, largest_exponent);
-    const auto digit_count = static_cast<long long>(number.digits.size());
-    if (exponent < smallest_power_of_ten && exponent + digit_count >= smallest_power_of_ten) {
-        // Digits after the point raise the power into the range: 1.5e-308 is .15e-307.
-        exponent = smallest_power_of_ten;
+    if (const auto keys =
+            exponent_form(number.digits, number.exponent, largest_power_of_ten, sign)) {
+        return *keys;
     }
-    const long long mantissa_exponent = number.exponent - exponent;
-    if (plain_length(number.digits, mantissa_exponent) > main_entry_max_chars) {
+    if (within_double_range(number.digits, number.exponent)) {
+        return Refusal{"is a number that the entry line cannot type: below 1e-298 it takes "
+                       "fewer digits, and none below 1e-318"};
+    }
+    if (const auto keys = exponent_form(number.digits, number.exponent, largest_exponent, sign)) {
+        return *keys;
+    }
+    return Refusal{"is a number out of the range that the entry line can type"};
+}
+
+// A number word is typed as written, its minus sign as "m" after it, where the entry line
+// holds its characters as they stand: no exponent, no plus sign, at most the field's length.
+std::optional<std::string> keys_as_written(std::string_view word) {
+    const bool negative = word.starts_with('-');
+    const std::string_view unsigned_word = word.substr(negative ? 1 : 0);
+    if (unsigned_word.size() > static_cast<std::size_t>(main_entry_max_chars) ||
+        unsigned_word.find_first_not_of("0123456789.") != std::string_view::npos) {
         return std::nullopt;
     }
-    return plain_text(number.digits, mantissa_exponent) + sign + "e" +
-           std::to_string(exponent < 0 ? -exponent : exponent) + (exponent < 0 ? "m" : "");
+    return std::string(unsigned_word) + (negative ? "m" : "");
 }
 
 // A token that would be a number without its commas: 1,234.5 is meant as a number, and
@@ -194,51 +246,100 @@ bool is_grouped_number(std::string_view token) {
     return read_number(without_commas).has_value();
 }
 
-bool is_key_name(std::string_view token) {
-    return token.size() > 2 && token.front() == '<' && token.back() == '>' &&
-           std::all_of(token.begin() + 1, token.end() - 1, is_letter);
-}
-
 std::string describe_character(char character) {
     std::array<char, 8> text{};
     std::snprintf(text.data(), text.size(), "0x%02X", static_cast<unsigned char>(character));
     return text.data();
 }
 
-// The keys of one token.
-std::string token_keys(std::string_view token, std::size_t offset) {
-    const auto refuse = [&](const std::string& reason) {
-        throw KeyTextError(std::string(token), offset, reason);
-    };
-    const auto unprintable = std::find_if(token.begin(), token.end(), [](char character) {
-        return character < first_printable || character > last_printable;
-    });
-    if (unprintable != token.end()) {
-        refuse("no key types the character " + describe_character(*unprintable));
+// A "<" before a letter begins a key name, which runs over letters to a ">"; a name that is
+// not closed so, or names no key, is refused. Any other "<" is the R->D key.
+std::string_view key_name_at(std::string_view word) {
+    if (word.size() < 2 || word[0] != '<' || !is_letter(word[1])) {
+        return {};
     }
-    if (is_key_name(token)) {
-        const auto named = std::find_if(named_keys.begin(), named_keys.end(),
-                                        [token](const auto& key) { return key.first == token; });
-        if (named == named_keys.end()) {
-            refuse("names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc>");
-        }
-        return std::string(1, named->second);
-    }
-    if (const std::optional<WrittenNumber> number = read_number(token)) {
-        const std::optional<std::string> keys = number_keys(*number);
-        if (!keys) {
-            refuse("is a number out of the range that the entry line can type");
-        }
-        return *keys;
-    }
-    if (is_grouped_number(token)) {
-        refuse("is a number with grouping commas; write it without them");
-    }
-    return std::string(token);
+    const std::size_t end =
+        std::find_if_not(word.begin() + 1, word.end(), is_letter) - word.begin();
+    return word.substr(0, end < word.size() && word[end] == '>' ? end + 1 : end);
 }
 
-bool starts_a_number(const std::string& keys) {
+constexpr std::string_view unknown_name =
+    "names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc>";
+constexpr std::string_view unclosed_name_hint =
+    " (a '<' before a letter begins a name: write '< s' for the key '<', then s)";
+
+// The keys of a word that is not a number: its characters, each a key, and the named keys in
+// it.
+std::string character_keys(std::string_view word, std::size_t offset) {
+    std::string keys;
+    for (std::size_t at = 0; at < word.size();) {
+        const std::string_view name = key_name_at(word.substr(at));
+        if (name.empty()) {
+            keys += word[at++];
+            continue;
+        }
+        const auto named = std::find_if(named_keys.begin(), named_keys.end(),
+                                        [name](const NamedKey& key) { return key.name == name; });
+        if (named == named_keys.end()) {
+            throw KeyTextError(std::string(name), offset + at,
+                               std::string(unknown_name) +
+                                   std::string(name.ends_with('>') ? "" : unclosed_name_hint));
+        }
+        keys += static_cast<char>(named->key);
+        at += name.size();
+    }
+    return keys;
+}
+
+// The keys of one word, and whether they type a number in another form than the word's own.
+struct WordKeys {
+    std::string keys;
+    bool retyped_number = false;
+};
+
+WordKeys word_keys(std::string_view word, std::size_t offset) {
+    const auto unprintable = std::find_if(word.begin(), word.end(), [](char character) {
+        return character < first_printable || character > last_printable;
+    });
+    if (unprintable != word.end()) {
+        throw KeyTextError(std::string(word), offset,
+                           "no key types the character " + describe_character(*unprintable));
+    }
+    if (const std::optional<WrittenNumber> number = read_number(word)) {
+        if (std::optional<std::string> keys = keys_as_written(word)) {
+            return {std::move(*keys), false};
+        }
+        std::variant<std::string, Refusal> keys = number_keys(*number);
+        if (const Refusal* refusal = std::get_if<Refusal>(&keys)) {
+            throw KeyTextError(std::string(word), offset, std::string(refusal->reason));
+        }
+        return {std::get<std::string>(std::move(keys)), true};
+    }
+    if (is_grouped_number(word)) {
+        throw KeyTextError(std::string(word), offset,
+                           "is a number with grouping commas; write it without them");
+    }
+    return {character_keys(word, offset), false};
+}
+
+bool starts_a_number(std::string_view keys) {
     return !keys.empty() && (is_digit(keys.front()) || keys.front() == '.');
+}
+
+// A key that would go on editing the number under way rather than act on X.
+bool edits_a_number(std::string_view keys) {
+    return !keys.empty() &&
+           (keys.front() == 'm' || keys.front() == 'e' || keys.front() == key_backspace);
+}
+
+// Where the next word begins, from the given place on: past blanks, and past comments, which
+// run from a word that begins with '#' to the end of its line.
+std::size_t next_word_start(std::string_view text, std::size_t from) {
+    std::size_t start = text.find_first_not_of(blanks, from);
+    while (start != std::string_view::npos && text[start] == comment_mark) {
+        start = text.find_first_not_of(blanks, text.find('\n', start));
+    }
+    return start;
 }
 
 // Where the keys typed so far leave the calculator, as far as the next key's meaning goes: at
@@ -283,6 +384,24 @@ class KeyPosition {
     bool number_under_way_ = false;
 };
 
+// What the blank before the next word types, the keys of which are given. Enter where the
+// keys so far leave a number being typed that the next word's digits would go on with. Where
+// that number is one that the text form typed in another form than its word's, the keys that
+// close its entry before a word that would edit it (m, e or Backspace), so that no key acts on
+// digits that were not written: "1.5e-12 m" is -1.5e-12, not 1.5e12. Otherwise nothing.
+std::string_view keys_between(const KeyPosition& position, bool after_retyped_number,
+                              std::string_view next_keys) {
+    static constexpr char enter_key[] = {static_cast<char>(key_enter), '\0'};
+    if (!position.number_under_way()) {
+        return {};
+    }
+    if (starts_a_number(next_keys)) {
+        return enter_key;
+    }
+    return after_retyped_number && edits_a_number(next_keys) ? entry_closing_keys
+                                                             : std::string_view{};
+}
+
 std::string quoted(std::string_view token) {
     std::string text = "\"";
     for (const char character : token) {
@@ -298,27 +417,27 @@ std::string quoted(std::string_view token) {
 KeyTextError::KeyTextError(std::string token, std::size_t offset, const std::string& reason)
     : std::runtime_error(quoted(token) + " " + reason), token_(std::move(token)), offset_(offset) {}
 
-// A token's keys are known only once the next token is: the Enter that ends a number under way
-// is typed only before what would go on typing it. So each token is held back until the next
-// one has been read.
+// A word's keys are known only once the next word's are: what a blank types depends on what
+// follows it. So each word is held back until the next one has been read.
 void for_each_typed_token(std::string_view text,
                           const std::function<void(const TypedToken&)>& each) {
     std::optional<TypedToken> held;
+    bool held_retyped_number = false;
     KeyPosition position;
-    for (std::size_t start = text.find_first_not_of(blanks); start != std::string_view::npos;) {
+    for (std::size_t start = next_word_start(text, 0); start != std::string_view::npos;) {
         const std::size_t end = std::min(text.find_first_of(blanks, start), text.size());
-        const std::string_view token = text.substr(start, end - start);
-        TypedToken typed{std::string(token), start, token_keys(token, start)};
+        const std::string_view word = text.substr(start, end - start);
+        WordKeys keys = word_keys(word, start);
         if (held) {
-            if (position.number_under_way() && starts_a_number(typed.keys)) {
-                held->keys += static_cast<char>(key_enter);
-                position.type(std::string_view(&held->keys.back(), 1));
-            }
+            const std::string_view between = keys_between(position, held_retyped_number, keys.keys);
+            held->keys += between;
+            position.type(between);
             each(*held);
         }
-        position.type(typed.keys);
-        held = std::move(typed);
-        start = text.find_first_not_of(blanks, end);
+        position.type(keys.keys);
+        held = TypedToken{std::string(word), start, std::move(keys.keys)};
+        held_retyped_number = keys.retyped_number;
+        start = next_word_start(text, end);
     }
     if (held) {
         each(*held);

@@ -1,20 +1,28 @@
 // The text form of keys: a line such as "2 3 + -1.5 *" read as the keys that type it on the
 // calculator's keyboard. Pasted text and the calculator's keys from the shell both go through it.
 //
-//   - Blanks (spaces, tabs, line ends) separate tokens and type nothing, except Enter where
-//     the keys so far leave a number being typed (a number token, or one such as "3+4") and
-//     the next token's first key is a digit or a point, which would otherwise go on typing the
-//     same number: "2 3" is 2, Enter, 3; "3+4 5 *" is 20. A prompt's digit is no number:
-//     "f 2 3" is FIX 2, then 3.
-//   - A number in the C locale's form (-12.5e-3, +7, .5, 1E5) types the keys that enter its
-//     value: digits and point, "m" after them for a minus sign and, where the number needs an
-//     exponent, "e", the exponent's digits and "m" after them for a negative one. It is typed
-//     without an exponent wherever the entry line holds it so (1E5 types 100000), and the
-//     calculator then reads exactly the decimal written; otherwise its digits are rounded to
-//     those that the field holds and the exponent takes the rest. No form fits a number
-//     beyond what the exponent field can make up for: it is refused.
-//   - <Enter>, <Backspace> (or <BS>) and <Esc> name those keys.
-//   - Any other token types its characters, exactly as written: "f2" is FIX 2, "3+4*" is 3, +,
+//   - Blanks (spaces, tabs, line ends) separate words. A word that begins with "#" comments out
+//     the rest of its line.
+//   - A blank types nothing, except where the keys so far leave a number being typed (a number
+//     word, or one such as "3+4"): Enter before a word whose first key is a digit or a point,
+//     which would otherwise go on typing the same number ("2 3" is 2, Enter, 3; a prompt's
+//     digit is no number: "f 2 3" is FIX 2, then 3); and after a number word typed in another
+//     form than its own, X<>Y twice before a word whose first key is m, e or Backspace, which
+//     would otherwise edit digits that were not written: the word's number is entered, and the
+//     keys after it act on X ("2e3 m" is -2000, "1.5e-12 m" is -1.5e-12).
+//   - A number in the C locale's form (-12.5e-3, +7, .5, 1E5) types its characters as written,
+//     a minus sign as "m" after them, where the entry line holds them so (no exponent, no plus
+//     sign, at most 11 characters). Any other is typed in another form: rounded to 11
+//     significant digits, without an exponent where the entry line holds it so (1E5 types
+//     100000), which the calculator reads exactly, else as a mantissa of at most 11 characters
+//     and a power of ten from -308 to 308. A number outside the double range takes any power
+//     that the exponent's three digits write, and the entry reports OVERFLOW or UNDERFLOW. A
+//     number for which no such form exists is refused: 11 significant digits below 1e-298,
+//     fewer below 1e-309, anything below 1e-318 or from 1e1010 on.
+//   - <Enter>, <Backspace> (or <BS>) and <Esc> name those keys, inside a word too. A "<"
+//     before a letter begins a name; one that is not closed by ">" after its letters, or names
+//     no key, is refused. Any other "<" is the R->D key.
+//   - Any other word types its characters, exactly as written: "f2" is FIX 2, "3+4*" is 3, +,
 //     4 and *.
 #pragma once
 
@@ -49,9 +57,9 @@ class KeyTextError : public std::runtime_error {
 };
 
 // The tokens of the text, each with its keys, in order. Throws KeyTextError for the first
-// token that cannot be typed: an unknown <name>, a character that no key types (a control
-// character or one outside ASCII), a number with grouping commas, or a number too large or too
-// small for any form that the entry fields hold.
+// token that cannot be typed: an unknown <name> (the error's token is the name), a character
+// that no key types (a control character or one outside ASCII), a number with grouping commas,
+// or a number that no form of the entry line types.
 std::vector<TypedToken> read_key_text(std::string_view text);
 
 // Calls each with every token of the text and its keys, in order, as read_key_text would

@@ -76,6 +76,57 @@ exact lastx                          | -s "$EXACT" --exact -k '' -p lastx | 2.5e
 exact registers                      | -s "$EXACT" --exact -k '' -p registers | 0.1\n0\n0\n0\n0\n0\n0\n0\n0\n1e+300
 CASES
 
+# Named keys inside a word; a "<" before no letter is the R->D key.
+check_table expect_result <<'CASES'
+Enter named inside a word            | --no-state -k '2<Enter>3+'       | 5.000000000
+Esc named after FIX                  | --no-state -k '2 f<Esc> 1 0 /'   | 2.000000000
+a named key between keys             | --no-state -k '12<BS>5'          | 15.00000000
+a bare < is R->D                     | --no-state -k 'P <'              | 180.0000000
+a < before a digit is R->D           | --no-state --exact -k '1 <2'     | 2
+CASES
+
+# A number word means that number, whatever follows it: one typed in another form than its
+# word is entered before a word that would edit it, which then acts on X.
+check_table expect_result <<'CASES'
+m after an exponent typed as digits  | --no-state --exact -k '2e3 m'    | -2000
+m after an exponent typed as one     | --no-state --exact -k '1.5e-12 m' | -1.5e-12
+twice m after it                     | --no-state --exact -k '1.5e-12 m m' | 1.5e-12
+a word that is no number, as keys    | --no-state --exact -k '2e3m'     | 0.002
+e after it begins a number           | --no-state -k '2e3 e5' -p stack  | 0.000000000\n0.000000000\n2000.000000\n100000.0000
+Backspace after it clears X          | --no-state --exact -k '7 2e3 <BS>' -p stack | 0\n0\n7\n0
+a number as written goes on being typed | --no-state --exact -k '2 e3'  | 2000
+Backspace edits a number as written  | --no-state --exact -k '12 <BS>'  | 1
+m changes the sign of one as written | --no-state --exact -k '-12 m'    | 12
+CASES
+
+# Numbers at the limits of the entry line: a mantissa of 11 characters, a power of ten from
+# -308 to 308 (from -999 to 999 for the entry's OVERFLOW and UNDERFLOW).
+check_table expect_result <<'CASES'
+ten digits below 1e-298              | --no-state --exact -k '1.23456789e-300' | 1.23456789e-300
+digits after the point below 1e-308  | --no-state --exact -k '12e-309'  | 1.2e-308
+a number below the normal doubles    | --no-state --exact -k '4.6e-317' | 4.6e-317
+the smallest that the entry line types | --no-state --exact -k '1e-318' | 1e-318
+eleven digits at 1e-298              | --no-state --exact -k '1.0000000001e-298' | 1.0000000001e-298
+CASES
+check_table expect_error <<'CASES'
+eleven digits below 1e-298           | --no-state -k '1.2345678901e-299' | "1.2345678901e-299" is a number that the entry line cannot type: below 1e-298 it takes fewer digits, and none below 1e-318
+a double that no form types          | --no-state -k '3e-320'           | "3e-320" is a number that the entry line cannot type: below 1e-298 it takes fewer digits, and none below 1e-318
+below every double                   | --no-state -k '1e-330'           | '1e-330' (character 1): UNDERFLOW
+beyond every double                  | --no-state -k '1e400'            | '1e400' (character 1): OVERFLOW
+beyond the digits of the exponent    | --no-state -k '1e1010'           | "1e1010" is a number out of the range that the entry line can type
+an unknown name inside a word        | --no-state -k '2<Tab>3'          | "<Tab>" names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc>
+a name without its >                 | --no-state -k '1<s'              | "<s" names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc> (a '<' before a letter begins a name: write '< s' for the key '<', then s)
+nothing is typed before an unknown name | --no-state -k '1 0 / <Ent'    | "<Ent" names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc> (a '<' before a letter begins a name: write '< s' for the key '<', then s)
+CASES
+
+# Comments, for key files: a word that begins with # comments out the rest of its line.
+input=$'# FIX 2, then a sum\nf2 # not typed: 1 0 /\n2 3 + #\n#\n4 *\n'
+expect_result "comments in keys from a pipe" 20.00 --no-state -k -
+input=""
+expect_result "a comment in the text of -k" 2.000000000 --no-state -k '2 # 3 +'
+check "a # inside a word is a key" 0 "23.00000000" \
+    "rpncalc: warning: '2#3' (character 1): the key '#' is refused" --no-state -k '2#3'
+
 check "print all" 0 "$(
     cat <<'ALL'
 x 1.0000
