@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -28,11 +27,10 @@ std::string_view trimmed(std::string_view text) {
 // The number as the screen shows it with the given digits, without the field's blanks; or
 // its shortest exact text.
 std::string number_text(double value, std::int16_t digits, bool exact) {
-    std::array<char, number_text_size> buffer{};
     if (exact) {
-        const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-        return std::string(buffer.data(), written.ptr);
+        return exact_number_text(value);
     }
+    std::array<char, number_text_size> buffer{};
     return std::string(trimmed(format_number(buffer, value, digits, calc.sci_mode)));
 }
 

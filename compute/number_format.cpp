@@ -5,6 +5,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 #include <system_error>
 
@@ -71,7 +72,56 @@ std::string_view non_finite_text(double value) {
     return std::signbit(value) ? "-NAN" : "+NAN";
 }
 
+// The exponents of the first digit between which ECMAScript writes a number without one.
+constexpr int plain_exponent_below = 21;
+constexpr int plain_exponent_from = -6;
+
+// The shortest digits that read back to the value, and the power of ten of the first one.
+struct ShortestDigits {
+    std::string digits;
+    int exponent;
+};
+
+ShortestDigits shortest_digits(double magnitude) {
+    std::array<char, 32> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                       std::chars_format::scientific);
+    const std::string_view text(buffer.data(), written.ptr);
+    const std::size_t exponent_at = text.find('e');
+    std::string digits(text.substr(0, exponent_at));
+    std::erase(digits, '.');
+    return {digits, std::atoi(text.data() + exponent_at + 1)};
+}
+
+// The digits laid out by ECMAScript's rule, point or exponent as the magnitude asks.
+std::string ecmascript_layout(const ShortestDigits& shortest) {
+    const std::string& digits = shortest.digits;
+    const int count = static_cast<int>(digits.size());
+    const int point = shortest.exponent + 1; // digits before the point
+    if (shortest.exponent < plain_exponent_from || shortest.exponent >= plain_exponent_below) {
+        const std::string fraction = count > 1 ? "." + digits.substr(1) : "";
+        return digits.substr(0, 1) + fraction + (shortest.exponent < 0 ? "e-" : "e+") +
+               std::to_string(std::abs(shortest.exponent));
+    }
+    if (point >= count) {
+        return digits + std::string(static_cast<std::size_t>(point - count), '0');
+    }
+    if (point > 0) {
+        return digits.substr(0, point) + "." + digits.substr(point);
+    }
+    return "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+}
+
 } // namespace
+
+std::string exact_number_text(double value) {
+    if (!std::isfinite(value) || value == 0) {
+        std::array<char, 8> buffer{};
+        const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+        return std::string(buffer.data(), written.ptr);
+    }
+    return (std::signbit(value) ? "-" : "") + ecmascript_layout(shortest_digits(std::fabs(value)));
+}
 
 char* format_number(std::span<char, number_text_size> buffer, double value, std::int16_t digits,
                     std::int16_t sci_mode) {

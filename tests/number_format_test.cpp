@@ -90,5 +90,35 @@ TEST(NumberFormat, AnyNonZeroModeIsSci) {
     EXPECT_STREQ(format_number(text, 2.0, 2, -7), "2.000e+00");
 }
 
+TEST(NumberFormat, ExactTextsArePlainWhereShort) {
+    const struct {
+        const char* name;
+        double value;
+        std::string expected;
+    } cases[] = {
+        {"a whole number", 100000, "100000"},
+        {"the largest plain one", 1e20, "100000000000000000000"},
+        {"its digits end before the zeros", 123456789012345680000.0, "123456789012345680000"},
+        {"from 1e21 an exponent", 1e21, "1e+21"},
+        {"digits before an exponent", -1.2e21, "-1.2e+21"},
+        {"a point among the digits", 1234.5, "1234.5"},
+        {"the shortest that reads back", 0.30000000000000004, "0.30000000000000004"},
+        {"the smallest plain one", 1e-6, "0.000001"},
+        {"zeros after the point", -1.5e-6, "-0.0000015"},
+        {"below 1e-6 an exponent", 1e-7, "1e-7"},
+        {"an exponent of three digits", 2.5e-300, "2.5e-300"},
+        {"the smallest double", 5e-324, "5e-324"},
+        {"the largest double", 1.7976931348623157e308, "1.7976931348623157e+308"},
+        {"zero", 0.0, "0"},
+        {"negative zero keeps its sign", -0.0, "-0"},
+        {"infinity", -infinity, "-inf"},
+        {"not a number", not_a_number, "nan"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(exact_number_text(test.value), test.expected);
+    }
+}
+
 } // namespace
 } // namespace rpn

@@ -72,7 +72,9 @@ exact Y of pi                        | --no-state --exact -k 'P 1' -p stack | 0\
 exact X of a sum                     | --no-state --exact -k '0.1 0.2 +'   | 0.30000000000000004
 exact X of pi                        | --no-state --exact -k 'P'         | 3.141592653589793
 exact X of a third                   | --no-state --exact -k '1 3 /'     | 0.3333333333333333
-exact lastx                          | -s "$EXACT" --exact -k '' -p lastx | 2.5e-07
+exact lastx                          | -s "$EXACT" --exact -k '' -p lastx | 2.5e-7
+exact numbers plain where short      | --no-state --exact -k '100000 2e5 1e21 .000001 1e-7' -p stack | 200000\n1e+21\n0.000001\n1e-7
+exact X of a large whole number      | --no-state --exact -k '12345678901 1e9 *' | 12345678901000000000
 exact registers                      | -s "$EXACT" --exact -k '' -p registers | 0.1\n0\n0\n0\n0\n0\n0\n0\n0\n1e+300
 CASES
 
@@ -159,7 +161,7 @@ x 0.5
 y 0.30000000000000004
 z 3.141592653589793
 t -2.5e-300
-last_x 2.5e-07
+last_x 2.5e-7
 r0 0.1
 r1 0
 r2 0
