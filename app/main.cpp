@@ -1,5 +1,6 @@
 // rpncalc's main(): the command line, the state file's place, then the calculator on the
 // terminal or, with --keys, without a screen.
+#include "app/key_list.h"
 #include "app/key_run.h"
 #include "app/message_text.h"
 #include "app/options.h"
@@ -53,6 +54,8 @@ constexpr std::string_view help_text =
     "                     FILE must be empty or a state file (132 bytes), and its\n"
     "                     folder must exist\n"
     "      --no-state     start from zeros and save nothing\n"
+    "      --list-keys    list every key with its command and what it does, and the\n"
+    "                     named keys of the text form, and exit\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
@@ -125,6 +128,9 @@ int main(int argc, char** argv) {
     if (options.show_help) {
         print(help_text);
         return 0;
+    }
+    if (options.list_keys) {
+        return rpn::write_results(rpn::key_list_text()) ? 0 : exit_failure;
     }
     if (options.show_version) {
         std::printf("rpncalc %.*s\n", static_cast<int>(program_version.size()),

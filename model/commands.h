@@ -83,54 +83,92 @@ struct Command {
     LastX last_x;
     RecallLift recall_lift;
     After after;
+    std::string_view name;    // for lists of the keys: the command's name, in ASCII
+    std::string_view summary; // and what it does, in a few words
 };
 
 // Every command, indexed by its code.
 // Labels are in code page 437: 0x18 up arrow, 0x19 down arrow, 0x1A right arrow, 0x1B left
 // arrow, 0xFB square root, 0xFD superscript two.
 inline constexpr Command commands[] = {
-    {CLX, key_backspace, "\x1b - clx", LastX::kept, RecallLift::as_entered, After::next_cycle},
-    {ADD, '+', "", LastX::operand, RecallLift::set, After::next_cycle},
-    {SUBTRACT, '-', "", LastX::operand, RecallLift::set, After::next_cycle},
-    {MULTIPLY, '*', "", LastX::operand, RecallLift::set, After::next_cycle},
-    {DIVIDE, '/', "", LastX::operand, RecallLift::set, After::next_cycle},
-    {SINE, 's', "s - Sine", LastX::operand, RecallLift::set, After::next_cycle},
-    {COSINE, 'c', "c - Cosine", LastX::operand, RecallLift::set, After::next_cycle},
-    {TANGENT, 't', "t - Tangent", LastX::operand, RecallLift::set, After::next_cycle},
-    {ARC_SINE, 'S', "S - Arc Sine", LastX::operand, RecallLift::set, After::next_cycle},
-    {ARC_COSINE, 'C', "C - Arc Cos", LastX::operand, RecallLift::set, After::next_cycle},
-    {ARC_TANGENT, 'T', "T - Arc Tan", LastX::operand, RecallLift::set, After::next_cycle},
-    {CHS, 'm', "m - CHS", LastX::kept, RecallLift::set, After::next_cycle},
-    {SWAP_XY, '\\', "\\ - x<>y", LastX::kept, RecallLift::set, After::next_cycle},
-    {SQUARE, 'x', "x - x\xfd", LastX::operand, RecallLift::set, After::next_cycle},
-    {SQUARE_ROOT, 'X', "X - \xfbx", LastX::operand, RecallLift::set, After::next_cycle},
-    {RECIPROCAL, 'i', "i - 1/x", LastX::operand, RecallLift::set, After::next_cycle},
-    {LAST_X, 'l', "l - Last x", LastX::kept, RecallLift::set, After::next_cycle},
-    {TO_HOURS, 'd', "d - \x1aHR", LastX::operand, RecallLift::set, After::next_cycle},
-    {TO_HMS, 'D', "D - \x1aHMS", LastX::operand, RecallLift::set, After::next_cycle},
-    {POWER, 'y', "y - y\x18x", LastX::operand, RecallLift::set, After::next_cycle},
-    {LOG, 'g', "g - Log x", LastX::operand, RecallLift::set, After::next_cycle},
-    {LN, 'n', "n - Ln x", LastX::operand, RecallLift::set, After::next_cycle},
-    {TO_POLAR, 'p', "p - \x1aPolar", LastX::operand, RecallLift::set, After::next_cycle},
-    {TO_RECT, 'r', "r - \x1aRect", LastX::operand, RecallLift::set, After::next_cycle},
-    {TEN_TO_X, 'G', "G - 10\x18x", LastX::operand, RecallLift::set, After::next_cycle},
-    {E_TO_X, 'N', "N - e\x18x", LastX::operand, RecallLift::set, After::next_cycle},
-    {FACTORIAL, 'F', "F - x!", LastX::operand, RecallLift::set, After::next_cycle},
-    {FIX, 'f', "f - FIX", LastX::kept, RecallLift::set, After::next_cycle},
-    {ENTER, key_enter, "", LastX::kept, RecallLift::as_entered, After::next_cycle},
-    {SCI, 'E', "E - SCI", LastX::kept, RecallLift::set, After::next_cycle},
-    {STO, '[', "[ - STO", LastX::kept, RecallLift::set, After::next_cycle},
-    {RCL, ']', "] - RCL", LastX::kept, RecallLift::set, After::next_cycle},
-    {ROLL_DOWN, 'R', "R - R\x19", LastX::kept, RecallLift::set, After::next_cycle},
-    {ROLL_UP, 'U', "U - R\x18", LastX::kept, RecallLift::set, After::next_cycle},
-    {PI, 'P', "P - PI", LastX::kept, RecallLift::set, After::next_cycle},
-    {CLREGS, 'Z', "Z - CLREGS", LastX::kept, RecallLift::set, After::redraw_registers},
-    {EXIT, key_escape, "ESC - E X I T", LastX::kept, RecallLift::set, After::end_program},
+    {CLX, key_backspace, "\x1b - clx", LastX::kept, RecallLift::as_entered, After::next_cycle,
+     "clx", "erase the last character typed, or clear X to 0"},
+    {ADD, '+', "", LastX::operand, RecallLift::set, After::next_cycle, "add", "Y + X"},
+    {SUBTRACT, '-', "", LastX::operand, RecallLift::set, After::next_cycle, "subtract", "Y - X"},
+    {MULTIPLY, '*', "", LastX::operand, RecallLift::set, After::next_cycle, "multiply", "Y * X"},
+    {DIVIDE, '/', "", LastX::operand, RecallLift::set, After::next_cycle, "divide", "Y / X"},
+    {SINE, 's', "s - Sine", LastX::operand, RecallLift::set, After::next_cycle, "sine",
+     "sine of X, in degrees"},
+    {COSINE, 'c', "c - Cosine", LastX::operand, RecallLift::set, After::next_cycle, "cosine",
+     "cosine of X, in degrees"},
+    {TANGENT, 't', "t - Tangent", LastX::operand, RecallLift::set, After::next_cycle, "tangent",
+     "tangent of X, in degrees"},
+    {ARC_SINE, 'S', "S - Arc Sine", LastX::operand, RecallLift::set, After::next_cycle, "arc sine",
+     "arc sine of X, in degrees"},
+    {ARC_COSINE, 'C', "C - Arc Cos", LastX::operand, RecallLift::set, After::next_cycle,
+     "arc cosine", "arc cosine of X, in degrees"},
+    {ARC_TANGENT, 'T', "T - Arc Tan", LastX::operand, RecallLift::set, After::next_cycle,
+     "arc tangent", "arc tangent of X, in degrees"},
+    {CHS, 'm', "m - CHS", LastX::kept, RecallLift::set, After::next_cycle, "chs",
+     "change the sign of the number being typed, or of X"},
+    {SWAP_XY, '\\', "\\ - x<>y", LastX::kept, RecallLift::set, After::next_cycle, "x<>y",
+     "exchange X and Y"},
+    {SQUARE, 'x', "x - x\xfd", LastX::operand, RecallLift::set, After::next_cycle, "square",
+     "X squared"},
+    {SQUARE_ROOT, 'X', "X - \xfbx", LastX::operand, RecallLift::set, After::next_cycle,
+     "square root", "square root of X"},
+    {RECIPROCAL, 'i', "i - 1/x", LastX::operand, RecallLift::set, After::next_cycle, "reciprocal",
+     "1 / X"},
+    {LAST_X, 'l', "l - Last x", LastX::kept, RecallLift::set, After::next_cycle, "lastx",
+     "recall LASTx, the X of the last computing command"},
+    {TO_HOURS, 'd', "d - \x1aHR", LastX::operand, RecallLift::set, After::next_cycle, "->hr",
+     "H.MMSS (hours, minutes, seconds) to decimal hours"},
+    {TO_HMS, 'D', "D - \x1aHMS", LastX::operand, RecallLift::set, After::next_cycle, "->hms",
+     "decimal hours to H.MMSS"},
+    {POWER, 'y', "y - y\x18x", LastX::operand, RecallLift::set, After::next_cycle, "power",
+     "Y to the power X"},
+    {LOG, 'g', "g - Log x", LastX::operand, RecallLift::set, After::next_cycle, "log",
+     "common logarithm of X"},
+    {LN, 'n', "n - Ln x", LastX::operand, RecallLift::set, After::next_cycle, "ln",
+     "natural logarithm of X"},
+    {TO_POLAR, 'p', "p - \x1aPolar", LastX::operand, RecallLift::set, After::next_cycle, "->polar",
+     "X, Y to the radius (X) and the angle in degrees (Y)"},
+    {TO_RECT, 'r', "r - \x1aRect", LastX::operand, RecallLift::set, After::next_cycle, "->rect",
+     "radius X and angle Y in degrees to X, Y"},
+    {TEN_TO_X, 'G', "G - 10\x18x", LastX::operand, RecallLift::set, After::next_cycle, "10^x",
+     "ten to the power X"},
+    {E_TO_X, 'N', "N - e\x18x", LastX::operand, RecallLift::set, After::next_cycle, "e^x",
+     "e to the power X"},
+    {FACTORIAL, 'F', "F - x!", LastX::operand, RecallLift::set, After::next_cycle, "factorial",
+     "X!, of a whole number"},
+    {FIX, 'f', "f - FIX", LastX::kept, RecallLift::set, After::next_cycle, "fix",
+     "fixed display, with the digit typed next of decimals"},
+    {ENTER, key_enter, "", LastX::kept, RecallLift::as_entered, After::next_cycle, "enter",
+     "end the number typed; copy X into Y"},
+    {SCI, 'E', "E - SCI", LastX::kept, RecallLift::set, After::next_cycle, "sci",
+     "exponent display, with the digit typed next of decimals"},
+    {STO, '[', "[ - STO", LastX::kept, RecallLift::set, After::next_cycle, "sto",
+     "X into the register typed next; + - * / first: R op X"},
+    {RCL, ']', "] - RCL", LastX::kept, RecallLift::set, After::next_cycle, "rcl",
+     "recall the register typed next"},
+    {ROLL_DOWN, 'R', "R - R\x19", LastX::kept, RecallLift::set, After::next_cycle, "roll down",
+     "roll the stack down: Y into X, X into T"},
+    {ROLL_UP, 'U', "U - R\x18", LastX::kept, RecallLift::set, After::next_cycle, "roll up",
+     "roll the stack up: X into Y, T into X"},
+    {PI, 'P', "P - PI", LastX::kept, RecallLift::set, After::next_cycle, "pi", "recall pi"},
+    {CLREGS, 'Z', "Z - CLREGS", LastX::kept, RecallLift::set, After::redraw_registers, "clregs",
+     "clear the ten registers"},
+    {EXIT, key_escape, "ESC - E X I T", LastX::kept, RecallLift::set, After::end_program, "exit",
+     "save the state and end the program"},
     // The blank is stepped back over by the backspace byte and overwritten: R->D on screen.
-    {RAD_TO_DEG, '<', "< - R\x1a \bD", LastX::operand, RecallLift::set, After::next_cycle},
-    {DEG_TO_RAD, '>', "> - D\x1aR", LastX::operand, RecallLift::set, After::next_cycle},
-    {HMS_PLUS, '{', "{ - HMS+", LastX::operand, RecallLift::set, After::next_cycle},
-    {HMS_MINUS, '}', "} - HMS-", LastX::operand, RecallLift::set, After::next_cycle},
+    {RAD_TO_DEG, '<', "< - R\x1a \bD", LastX::operand, RecallLift::set, After::next_cycle, "r->d",
+     "X in radians to degrees"},
+    {DEG_TO_RAD, '>', "> - D\x1aR", LastX::operand, RecallLift::set, After::next_cycle, "d->r",
+     "X in degrees to radians"},
+    {HMS_PLUS, '{', "{ - HMS+", LastX::operand, RecallLift::set, After::next_cycle, "hms+",
+     "Y + X, both in H.MMSS"},
+    {HMS_MINUS, '}', "} - HMS-", LastX::operand, RecallLift::set, After::next_cycle, "hms-",
+     "Y - X, both in H.MMSS"},
 };
 
 inline constexpr int command_count = static_cast<int>(std::size(commands));
@@ -167,8 +205,12 @@ inline constexpr auto command_keys = [] {
     return keys;
 }();
 
-// The command panel's line for the exponent key, which ends no entry and has no code.
+// The command panel's line for the exponent key, which ends no entry and has no code, and its
+// name and summary for lists of the keys.
 inline constexpr std::string_view exponent_key_label = "e - EEX";
+inline constexpr std::string_view exponent_key_name = "eex";
+inline constexpr std::string_view exponent_key_summary =
+    "begin the exponent (of 1 if nothing typed); m: its sign";
 
 // The code of a key of command_keys, or of "m" (CHS); the key must be one of those.
 constexpr CommandCode command_for_key(std::uint8_t key) {

@@ -40,11 +40,7 @@ constexpr long long largest_power_of_ten = 308;
 // Exponents written in a number are counted no further: far beyond any form that fits.
 constexpr long long exponent_limit = 1'000'000'000;
 
-struct NamedKey {
-    std::string_view name;
-    std::uint8_t key;
-};
-constexpr std::array<NamedKey, 4> named_keys{{
+constexpr std::array<NamedKey, 4> named_key_table{{
     {"<Enter>", key_enter},
     {"<Backspace>", key_backspace},
     {"<BS>", key_backspace},
@@ -278,9 +274,8 @@ std::string character_keys(std::string_view word, std::size_t offset) {
             keys += word[at++];
             continue;
         }
-        const auto named = std::find_if(named_keys.begin(), named_keys.end(),
-                                        [name](const NamedKey& key) { return key.name == name; });
-        if (named == named_keys.end()) {
+        const auto named = std::ranges::find(named_key_table, name, &NamedKey::name);
+        if (named == named_key_table.end()) {
             throw KeyTextError(std::string(name), offset + at,
                                std::string(unknown_name) +
                                    std::string(name.ends_with('>') ? "" : unclosed_name_hint));
@@ -442,6 +437,10 @@ void for_each_typed_token(std::string_view text,
     if (held) {
         each(*held);
     }
+}
+
+std::span<const NamedKey> named_keys() {
+    return named_key_table;
 }
 
 std::vector<TypedToken> read_key_text(std::string_view text) {

@@ -27,7 +27,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -67,6 +69,15 @@ std::vector<TypedToken> read_key_text(std::string_view text);
 // before the one that cannot be typed have been given.
 void for_each_typed_token(std::string_view text,
                           const std::function<void(const TypedToken&)>& each);
+
+// A key that the text form names, and the key byte that the name types.
+struct NamedKey {
+    std::string_view name;
+    std::uint8_t key;
+};
+
+// Every named key of the text form.
+std::span<const NamedKey> named_keys();
 
 // All the keys of the tokens, in order.
 std::string keys_of(const std::vector<TypedToken>& tokens);

@@ -76,7 +76,7 @@ for help in --help -h --hel; do
         fail "$help: status $status, $(head -1 "$WORK/out") $(cat "$WORK/err")"
 done
 for option in "-k, --keys TEXT" "-p, --print WHAT" "--exact" "--strict" "--save" \
-    "-s, --state FILE" "--no-state" "-h, --help" "-V, --version" "M, m..."; do
+    "-s, --state FILE" "--no-state" "--list-keys" "-h, --help" "-V, --version" "M, m..."; do
     grep -qF -- "  $option " "$WORK/out" || fail "--help does not list $option"
 done
 for version in --version -V; do
@@ -84,6 +84,34 @@ for version in --version -V; do
     [ "$status" -eq 0 ] && grep -qE "^rpncalc [0-9]+\.[0-9]+\.[0-9]+$" "$WORK/out" ||
         fail "$version: status $status, $(cat "$WORK/out" "$WORK/err")"
 done
+
+# --list-keys: every key of the calculator with its command and what it does, from the command
+# table, and the named keys of the text form.
+run --list-keys
+[ "$status" -eq 0 ] && [ ! -s "$WORK/err" ] || fail "--list-keys: status $status, $(cat "$WORK/err")"
+while IFS= read -r listed; do
+    grep -qxF -- "$listed" "$WORK/out" || fail "--list-keys does not list: $listed"
+done <<'LINES'
+Keys of the calculator (letters are case-sensitive):
+  0-9 .                  type a number: its digits and point
+  e          eex         begin the exponent (of 1 if nothing typed); m: its sign
+  Backspace  clx         erase the last character typed, or clear X to 0
+  s          sine        sine of X, in degrees
+  \          x<>y        exchange X and Y
+  Enter      enter       end the number typed; copy X into Y
+  Esc        exit        save the state and end the program
+  <          r->d        X in radians to degrees
+  }          hms-        Y - X, both in H.MMSS
+Named keys of the text form (-k and pasted text):
+  <Enter>                types Enter
+  <BS>                   types Backspace
+  <Esc>                  types Esc
+LINES
+# One line for each of the 41 command keys, the digits and e, and the four names.
+[ "$(grep -c '^  ' "$WORK/out")" -eq 47 ] || fail "--list-keys: $(grep -c '^  ' "$WORK/out") keys"
+awk 'length > 80 { exit 1 }' "$WORK/out" || fail "--list-keys: a line wider than 80 columns"
+"$BIN" --list-keys >/dev/full 2>"$WORK/err"
+[ $? -eq 1 ] && grep -q "cannot write" "$WORK/err" || fail "--list-keys to a full disk: $(cat "$WORK/err")"
 
 expect_no_files "runs without --save"
 finish
