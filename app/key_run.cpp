@@ -1,5 +1,6 @@
 #include "app/key_run.h"
 
+#include "app/clipboard.h"
 #include "app/message_text.h"
 #include "app/program.h"
 #include "app/results.h"
@@ -142,6 +143,9 @@ int run_keys(std::string_view text, const KeyRunSettings& settings) {
     }
     const bool written =
         write_results(results_text(settings.print, settings.exact, run->device().last_screen()));
+    if (settings.copy) {
+        copy_result(x_as_printed(settings.exact));
+    }
     const std::vector<std::string> problems = state_file_problems();
     for (const std::string& problem : problems) {
         print_error(problem);

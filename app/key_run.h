@@ -17,6 +17,8 @@ struct KeyRunSettings {
     bool strict = false;
     // The state goes back into the state file at the end of a run without errors.
     bool save = false;
+    // X goes on the terminal's clipboard at the end of a run without errors.
+    bool copy = false;
     // The command-line words that are not options, for the monochrome rule.
     std::span<const std::string_view> arguments;
 };

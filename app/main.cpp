@@ -1,5 +1,6 @@
 // rpncalc's main(): the command line, the state file's place, then the calculator on the
 // terminal or, with --keys, without a screen.
+#include "app/clipboard.h"
 #include "app/key_list.h"
 #include "app/key_run.h"
 #include "app/message_text.h"
@@ -48,6 +49,8 @@ constexpr std::string_view help_text =
     "                     same value, instead of as the screen shows them: plain\n"
     "                     from 1e-6 to below 1e21 (100000), else with an exponent\n"
     "      --strict       with --keys, a refused key is an error, not a warning\n"
+    "      --copy         put X, as --print x prints it, on the terminal's clipboard\n"
+    "                     at the end (the OSC 52 sequence, on /dev/tty)\n"
     "      --save         with --keys, save the state at the end (else the state\n"
     "                     file is only read)\n"
     "  -s, --state FILE   keep the state in FILE instead of the default state file;\n"
@@ -109,11 +112,13 @@ int run_on_terminal(const rpn::Options& options, std::span<const std::string_vie
     for (const std::string& problem : rpn::state_file_problems()) {
         rpn::print_error(problem);
     }
-    if (options.print && !rpn::write_results(rpn::results_text(*options.print, options.exact,
-                                                               device.latest_screen()))) {
-        return exit_failure;
+    const bool written =
+        !options.print || rpn::write_results(rpn::results_text(*options.print, options.exact,
+                                                               device.latest_screen()));
+    if (options.copy) {
+        rpn::copy_result(rpn::x_as_printed(options.exact));
     }
-    return status;
+    return written ? status : exit_failure;
 }
 
 } // namespace
@@ -157,6 +162,7 @@ int main(int argc, char** argv) {
                                         .exact = options.exact,
                                         .strict = options.strict,
                                         .save = options.save,
+                                        .copy = options.copy,
                                         .arguments = arguments});
         }
         return run_on_terminal(options, arguments);

@@ -113,6 +113,10 @@ std::string results_text(PrintWhat what, bool exact, const ScreenImage& screen) 
     return {};
 }
 
+std::string x_as_printed(bool exact) {
+    return x_text(exact);
+}
+
 bool write_results(std::string_view results) {
     std::fwrite(results.data(), 1, results.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

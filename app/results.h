@@ -14,6 +14,9 @@ namespace rpn {
 // is the one the program ended on.
 std::string results_text(PrintWhat what, bool exact, const ScreenImage& screen);
 
+// X as --print x prints it, without the line's end: for --copy.
+std::string x_as_printed(bool exact);
+
 // Writes the results on standard output, flushed. A write that fails (a full disk, a closed
 // pipe whose signal is ignored) is said on standard error, and the result is false.
 bool write_results(std::string_view results);

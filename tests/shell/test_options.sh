@@ -76,7 +76,7 @@ for help in --help -h --hel; do
         fail "$help: status $status, $(head -1 "$WORK/out") $(cat "$WORK/err")"
 done
 for option in "-k, --keys TEXT" "-p, --print WHAT" "--exact" "--strict" "--save" \
-    "-s, --state FILE" "--no-state" "--list-keys" "-h, --help" "-V, --version" "M, m..."; do
+    "-s, --state FILE" "--no-state" "--copy" "--list-keys" "-h, --help" "-V, --version" "M, m..."; do
     grep -qF -- "  $option " "$WORK/out" || fail "--help does not list $option"
 done
 for version in --version -V; do

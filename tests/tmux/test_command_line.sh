@@ -53,6 +53,26 @@ wait_until "the calculator to end" status_written
 [ -s "$WORK/err" ] && fail "wrote to standard error: $(cat "$WORK/err")"
 expect_state_file_untouched "a run with --no-state"
 
+# --copy on the full screen: once the terminal is restored, X goes to the terminal's clipboard
+# as the OSC 52 sequence, its text in base64; the pane's output is taken as the bytes written.
+start_shell
+wait_for_text '$'
+tmux_ pipe-pane -t "$SESSION" -o "cat > '$WORK/pane-bytes'"
+send_keys "'$BIN' --no-state --copy --exact; echo \"exit=\$?\" > '$WORK/status'" Enter
+wait_for_calculator
+send_keys 1 Enter 8 /
+wait_for_text "Y:  0.000000000"
+send_keys Escape
+wait_until "the calculator to end" status_written
+[ "$(cat "$WORK/status")" = "exit=0" ] || fail "$(cat "$WORK/status") with --copy"
+copy_sequence=$'\e]52;c;'"$(printf %s 0.125 | base64)"$'\a'
+copied_after_restore() {
+    # The sequence comes after the last byte of the calculator's screen: its cursor shown again.
+    SEQUENCE=$copy_sequence perl -0777 -ne 'my $at = rindex($_, "\e[?1049l");
+        exit(!($at >= 0 && index($_, $ENV{SEQUENCE}, $at) > $at))' "$WORK/pane-bytes"
+}
+wait_until "X on the clipboard after the terminal is restored" copied_after_restore
+
 # A terminal of a type that no terminfo entry describes.
 start_calculator TERM=no-such-terminal
 wait_until "the calculator to refuse" status_written
