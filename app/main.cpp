@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -121,15 +122,9 @@ int run_on_terminal(const rpn::Options& options, std::span<const std::string_vie
     return written ? status : exit_failure;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const std::variant<rpn::Options, rpn::UsageError> parsed = rpn::parse_options(argc, argv);
-    if (const rpn::UsageError* usage = std::get_if<rpn::UsageError>(&parsed)) {
-        rpn::print_error(usage->message + "; see 'rpncalc --help'");
-        return exit_usage;
-    }
-    const rpn::Options& options = std::get<rpn::Options>(parsed);
+// --help, --list-keys and --version print their text instead of running the calculator: the
+// exit status, or nothing for a run.
+std::optional<int> print_information(const rpn::Options& options) {
     if (options.show_help) {
         print(help_text);
         return 0;
@@ -141,6 +136,21 @@ int main(int argc, char** argv) {
         std::printf("rpncalc %.*s\n", static_cast<int>(program_version.size()),
                     program_version.data());
         return 0;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::variant<rpn::Options, rpn::UsageError> parsed = rpn::parse_options(argc, argv);
+    if (const rpn::UsageError* usage = std::get_if<rpn::UsageError>(&parsed)) {
+        rpn::print_error(usage->message + "; see 'rpncalc --help'");
+        return exit_usage;
+    }
+    const rpn::Options& options = std::get<rpn::Options>(parsed);
+    if (const std::optional<int> status = print_information(options)) {
+        return *status;
     }
     const std::vector<std::string_view> arguments(options.arguments.begin(),
                                                   options.arguments.end());
