@@ -21,7 +21,6 @@
 #include <linux/kd.h>
 #endif
 
-#include "model/key_text.h"
 #include "screen/console.h"
 #include "screen/cp437.h"
 #include "screen/terminal_glyphs.h"
@@ -444,34 +443,45 @@ void TerminalDevice::read_terminal_input() {
                                                                   : signal_check_interval_ms;
     // Only the time cuts a sequence or a paste short: one that a signal (Ctrl-Z) broke into
     // goes on afterwards.
-    if (const std::optional<char32_t> character = next_character(timeout_ms)) {
-        decoder_.feed(*character);
+    if (const std::optional<char> first = next_byte(timeout_ms)) {
+        feed_ready_input(*first);
     } else if (wait != KeyDecoder::Wait::forever && suspend_requested == 0 && stop_requested == 0) {
         decoder_.time_out();
     }
 }
 
-std::optional<char32_t> TerminalDevice::next_character(int timeout_ms) {
+std::optional<char> TerminalDevice::next_byte(int timeout_ms) {
     for (;;) {
         wtimeout(stdscr, timeout_ms);
-        wint_t input = 0;
-        const int result = wget_wch(stdscr, &input);
-        if (result == ERR) {
+        const int input = wgetch(stdscr);
+        if (input == ERR) {
             if (input_hung_up()) {
                 terminal_hung_up = 1;
                 stop_requested = 1;
             }
             return std::nullopt;
         }
-        if (result != KEY_CODE_YES) {
-            return static_cast<char32_t>(input);
-        }
         // With the keypad off, a resize is the only key code that ncurses makes.
-        if (input == KEY_RESIZE) {
-            repaint_all_ = true;
-            update_terminal();
+        if (input != KEY_RESIZE) {
+            return static_cast<char>(input);
         }
+        repaint_all_ = true;
+        update_terminal();
     }
+}
+
+// ncurses reads a byte per call, with a poll before it: at that rate a paste of megabytes
+// takes most of a minute. What the terminal has sent besides the first byte is read at once.
+void TerminalDevice::feed_ready_input(char first) {
+    constexpr std::size_t read_size = 16 * 1024;
+    std::array<char, read_size> bytes{};
+    bytes[0] = first;
+    std::size_t length = 1;
+    if (input_ready(0)) {
+        const ssize_t result = ::read(STDIN_FILENO, bytes.data() + 1, bytes.size() - 1);
+        length += result > 0 ? static_cast<std::size_t>(result) : 0;
+    }
+    decoder_.feed_bytes(std::string_view(bytes.data(), length));
 }
 
 void TerminalDevice::take_decoded(const DecodedInput& decoded) {
@@ -491,18 +501,14 @@ void TerminalDevice::type_paste(const PastedText& paste) {
     if (terminal_too_small()) {
         return;
     }
-    if (paste.complete) {
-        try {
-            const std::string keys = keys_of(read_key_text(paste.text));
-            for (const char key : keys) {
-                typed_ahead_.push_back(PcKey::character(static_cast<std::uint8_t>(key)));
-            }
-            return;
-        } catch (const KeyTextError&) {
-            // Typed in part, a paste would change numbers silently: none of it is typed.
-        }
+    const std::optional<std::string> keys = keys_of_paste(paste);
+    if (!keys) {
+        ring();
+        return;
     }
-    ring();
+    for (const char key : *keys) {
+        typed_ahead_.push_back(PcKey::character(static_cast<std::uint8_t>(key)));
+    }
 }
 
 void TerminalDevice::suspend() {

@@ -78,10 +78,12 @@ class TerminalDevice final : public Device {
     void show_cursor_state();
     // Waits until typed_ahead_ holds a key; false once a stop signal has come.
     bool wait_for_keys();
-    // Feeds the decoder the next character from ncurses, or tells it that none came in time.
+    // Feeds the decoder what the terminal sent, or tells it that nothing came in time.
     void read_terminal_input();
-    // One character from ncurses, waiting at most timeout_ms; none on a timeout or a signal.
-    std::optional<char32_t> next_character(int timeout_ms);
+    // One byte from ncurses, waiting at most timeout_ms; none on a timeout or a signal.
+    std::optional<char> next_byte(int timeout_ms);
+    // Feeds the decoder the byte and every byte that the terminal has sent after it.
+    void feed_ready_input(char first);
     void take_decoded(const DecodedInput& decoded);
     void type_paste(const PastedText& paste);
     // Gives the terminal back while the program is stopped by SIGTSTP, and takes it again.

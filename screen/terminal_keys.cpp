@@ -1,10 +1,12 @@
 #include "screen/terminal_keys.h"
 
+#include "model/key_text.h"
 #include "screen/cp437.h"
 #include "screen/device.h"
 
 #include <algorithm>
 #include <array>
+#include <cwchar>
 #include <string_view>
 #include <utility>
 
@@ -292,6 +294,68 @@ void append_utf8(std::string& text, char32_t character) {
 
 } // namespace
 
+std::optional<std::string> keys_of_paste(const PastedText& paste) {
+    if (!paste.complete) {
+        return std::nullopt;
+    }
+    try {
+        return keys_of(read_key_text(paste.text));
+    } catch (const KeyTextError&) {
+        return std::nullopt;
+    }
+}
+
+void KeyDecoder::feed_bytes(std::string_view bytes) {
+    std::size_t next = 0;
+    while (next < bytes.size()) {
+        const char byte = bytes[next];
+        if (state_ == State::paste && paste_end_matched_ == 0 && byte != '\x1B' &&
+            (paste_refused_ || (!in_character_ && (byte & 0x80) == 0))) {
+            next = feed_paste_run(bytes, next);
+            continue;
+        }
+        ++next;
+        if (in_character_ && byte == '\x1B') {
+            // No encoding that a terminal uses has an Esc inside a character: the one cut
+            // short is no character, and the Esc begins what it always begins.
+            character_state_ = {};
+            in_character_ = false;
+            if (state_ == State::paste) {
+                refuse_paste();
+            }
+        }
+        char32_t character = 0;
+        const ByteMeaning meaning = decode_byte(byte, character);
+        if (meaning == ByteMeaning::character) {
+            feed(character);
+        } else if (meaning == ByteMeaning::no_character && state_ == State::paste) {
+            refuse_paste();
+        }
+    }
+}
+
+KeyDecoder::ByteMeaning KeyDecoder::decode_byte(char byte, char32_t& character) {
+    constexpr auto more_bytes_needed = static_cast<std::size_t>(-2);
+    constexpr auto not_a_character = static_cast<std::size_t>(-1);
+    if (!in_character_ && (byte & 0x80) == 0) {
+        character = static_cast<char32_t>(byte); // ASCII, in every encoding of a terminal
+        return ByteMeaning::character;
+    }
+    wchar_t wide = 0;
+    const std::size_t result = std::mbrtowc(&wide, &byte, 1, &character_state_);
+    if (result == more_bytes_needed) {
+        in_character_ = true;
+        return ByteMeaning::more_to_come;
+    }
+    in_character_ = false;
+    if (result == not_a_character) {
+        character_state_ = {};
+        return ByteMeaning::no_character;
+    }
+    character = static_cast<char32_t>(wide);
+    return ByteMeaning::character;
+}
+
 void KeyDecoder::feed(char32_t character) {
     switch (state_) {
     case State::ground:
@@ -427,26 +491,68 @@ void KeyDecoder::feed_string(char32_t character) {
 }
 
 void KeyDecoder::feed_paste(char32_t character) {
-    append_utf8(paste_, character);
-    if (paste_.ends_with(paste_end)) {
-        paste_.resize(paste_.size() - paste_end.size());
-        output_.emplace_back(paste_too_long_ ? PastedText{"", false}
-                                             : PastedText{std::move(paste_), true});
-        paste_.clear();
-        paste_too_long_ = false;
-        state_ = State::ground;
-    } else if (paste_.size() > longest_paste) {
-        paste_too_long_ = true;
-        paste_.erase(0, paste_.size() - paste_end.size());
+    if (paste_end_matched_ < paste_end.size() &&
+        character == static_cast<unsigned char>(paste_end[paste_end_matched_])) {
+        if (++paste_end_matched_ == paste_end.size()) {
+            finish_paste(true);
+        }
+        return;
     }
+    // What looked like the start of the end marker was text; only an Esc begins it again.
+    add_paste_text(paste_end.substr(0, paste_end_matched_));
+    paste_end_matched_ = character == key_escape ? 1 : 0;
+    if (character != key_escape) {
+        std::string utf8;
+        append_utf8(utf8, character);
+        add_paste_text(utf8);
+    }
+}
+
+std::size_t KeyDecoder::feed_paste_run(std::string_view bytes, std::size_t from) {
+    const std::size_t escape = std::min(bytes.find('\x1B', from), bytes.size());
+    if (paste_refused_) {
+        // Nothing of the text matters any more, not even where its characters end.
+        character_state_ = {};
+        in_character_ = false;
+        return escape;
+    }
+    const auto non_ascii = std::find_if(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                                        bytes.begin() + static_cast<std::ptrdiff_t>(escape),
+                                        [](char byte) { return (byte & 0x80) != 0; });
+    const auto end = static_cast<std::size_t>(non_ascii - bytes.begin());
+    add_paste_text(bytes.substr(from, end - from));
+    return end;
+}
+
+void KeyDecoder::add_paste_text(std::string_view utf8) {
+    if (paste_refused_) {
+        return;
+    }
+    if (paste_.size() + utf8.size() > longest_paste) {
+        refuse_paste();
+        return;
+    }
+    paste_.append(utf8);
+}
+
+void KeyDecoder::refuse_paste() {
+    paste_refused_ = true;
+    paste_.clear();
+}
+
+void KeyDecoder::finish_paste(bool complete) {
+    output_.emplace_back(paste_refused_ ? PastedText{"", false}
+                                        : PastedText{std::move(paste_), complete});
+    paste_.clear();
+    paste_end_matched_ = 0;
+    paste_refused_ = false;
+    state_ = State::ground;
 }
 
 void KeyDecoder::finish_sequence() {
     state_ = State::ground;
     if (sequence_ == paste_start && !alt_) {
         state_ = State::paste;
-        paste_.clear();
-        paste_too_long_ = false;
         return;
     }
     const std::optional<SequenceKey> key = sequence_key(sequence_);
@@ -470,6 +576,8 @@ void KeyDecoder::emit_unknown() {
 }
 
 void KeyDecoder::time_out() {
+    character_state_ = {};
+    in_character_ = false;
     switch (state_) {
     case State::ground:
         return;
@@ -495,9 +603,8 @@ void KeyDecoder::time_out() {
         emit_unknown();
         break;
     case State::paste:
-        output_.emplace_back(PastedText{paste_too_long_ ? "" : std::move(paste_), false});
-        paste_.clear();
-        paste_too_long_ = false;
+        add_paste_text(paste_end.substr(0, paste_end_matched_));
+        finish_paste(false);
         break;
     }
     state_ = State::ground;

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cwchar>
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace rpn {
@@ -31,8 +33,10 @@ struct PcKey {
 // code page 437, an unknown escape sequence): no PC key sends it, so no prompt takes it for one.
 inline constexpr std::uint8_t unassigned_scan_code = 0xFF;
 
-// Text that the terminal marked as pasted (bracketed paste), in UTF-8. Not complete when the
-// paste's end marker did not come within the paste gap.
+// Text that the terminal marked as pasted (bracketed paste), in UTF-8. Not complete, and then
+// without text, when the paste's end marker did not come within the paste gap or when the
+// paste cannot be typed whole: longer than any page of numbers, or with bytes that are no
+// character.
 struct PastedText {
     std::string text;
     bool complete = true;
@@ -40,6 +44,11 @@ struct PastedText {
 };
 
 using DecodedInput = std::variant<PcKey, PastedText>;
+
+// The key bytes that a paste types, through the text form of keys (model/key_text.h); none
+// when it is not complete or any of it cannot be typed, for typed in part it would change
+// numbers silently.
+std::optional<std::string> keys_of_paste(const PastedText& paste);
 
 // Decodes the characters of the terminal's input, as they arrive, into keys and pastes.
 class KeyDecoder {
@@ -51,6 +60,12 @@ class KeyDecoder {
         paste_gap,    // within a paste
     };
 
+    // Takes the bytes that the terminal sent, in the locale's character encoding (LC_CTYPE),
+    // as many as one read gave: a character or a sequence may go on in the next. Bytes that
+    // are no character are passed over, and a paste that holds them is refused; an Esc always
+    // begins a sequence. The text of a paste is taken a run at a time, and a paste already
+    // refused is passed over up to its end marker.
+    void feed_bytes(std::string_view bytes);
     // Takes the next character that the terminal sent (Unicode).
     void feed(char32_t character);
     // No character came within the wait: a sequence in progress ends as it stands. So a lone
@@ -79,6 +94,15 @@ class KeyDecoder {
     void feed_sequence(char32_t character);
     void feed_string(char32_t character);
     void feed_paste(char32_t character);
+    // Takes the paste's bytes from the one at from up to the next Esc, or as far as they are
+    // plain ASCII; returns where it stopped.
+    std::size_t feed_paste_run(std::string_view bytes, std::size_t from);
+    // The byte as part of a character in the locale's encoding.
+    enum class ByteMeaning { character, more_to_come, no_character };
+    ByteMeaning decode_byte(char byte, char32_t& character);
+    void add_paste_text(std::string_view utf8);
+    void refuse_paste();
+    void finish_paste(bool complete);
     // The sequence in sequence_ is complete: its key, a paste's start or an unknown key.
     void finish_sequence();
     // The character cannot continue the sequence: the sequence so far is an unknown key, and
@@ -92,8 +116,11 @@ class KeyDecoder {
     bool alt_ = false;     // an Esc of its own came before the sequence: Alt was held
     std::string sequence_; // the sequence after its Esc, in ASCII (of a string, its start)
     int mouse_characters_left_ = 0;
-    std::string paste_;           // the paste so far, in UTF-8
-    bool paste_too_long_ = false; // then paste_ keeps only what may be the start of its end
+    std::mbstate_t character_state_{};  // the bytes so far of a character
+    bool in_character_ = false;         // a character's first bytes came, and not its last
+    std::string paste_;                 // the paste's text so far, in UTF-8
+    std::size_t paste_end_matched_ = 0; // bytes of the end marker that came last
+    bool paste_refused_ = false;        // then paste_ is empty and stays so
     std::deque<DecodedInput> output_;
 };
 
