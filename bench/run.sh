@@ -18,7 +18,7 @@ runs=${RUNS:-20}
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DRPNCALC_BENCHMARKS=ON \
     -DBUILD_TESTING=OFF ${CMAKE_OPTIONS:-} >/dev/null
 cmake --build "$build" -j "$(nproc)" \
-    --target rpncalc rpncalc_floor rpncalc_floor_cxx pty_bench cycle_bench >/dev/null
+    --target rpncalc rpncalc_floor rpncalc_floor_cxx pty_bench cycle_bench input_bench >/dev/null
 
 echo "== pty_bench"
 pty_report=$("$build/bench/pty_bench" --runs "$runs" "$build/rpncalc" \

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cwchar>
+#include <langinfo.h>
 #include <string_view>
 #include <utility>
 
@@ -242,12 +244,18 @@ bool is_string_introducer(char32_t character) {
 // The code-page-437 byte 0x80-0xFF whose glyph is the character, or 0 when it has none.
 // Glyphs of the control bytes and of 0x7F do not count: typing ← must not be Esc.
 std::uint8_t high_cp437_byte(char32_t character) {
-    for (int byte = first_non_ascii; byte < static_cast<int>(cp437_to_unicode.size()); ++byte) {
-        if (cp437_to_unicode[byte] == character) {
-            return static_cast<std::uint8_t>(byte);
+    using Glyph = std::pair<char32_t, std::uint8_t>;
+    static const auto glyphs = [] {
+        std::array<Glyph, cp437_to_unicode.size() - first_non_ascii> sorted{};
+        for (std::size_t byte = first_non_ascii; byte < cp437_to_unicode.size(); ++byte) {
+            sorted[byte - first_non_ascii] = {cp437_to_unicode[byte],
+                                              static_cast<std::uint8_t>(byte)};
         }
-    }
-    return 0;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }();
+    const auto found = std::lower_bound(glyphs.begin(), glyphs.end(), Glyph{character, 0});
+    return found != glyphs.end() && found->first == character ? found->second : 0;
 }
 
 // The PC key of a character that the terminal sends for a key of its own.
@@ -292,55 +300,128 @@ void append_utf8(std::string& text, char32_t character) {
     }
 }
 
+bool is_ascii(char byte) {
+    return (static_cast<unsigned char>(byte) & 0x80) == 0;
+}
+
+bool is_utf8_continuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// What the C library makes of the UTF-8 at the front of the bytes, where that is plain: the
+// length of a well-formed character, or of bytes that are no character (a continuation byte
+// first, a lead followed by no continuation byte); nothing where it is not plain. So most
+// input is read without a call per byte.
+struct PlainUtf8 {
+    std::size_t length = 0;
+    std::optional<char32_t> character;
+};
+
+PlainUtf8 plain_utf8(std::string_view bytes) {
+    const auto byte = [bytes](std::size_t index) {
+        return static_cast<unsigned char>(bytes[index]);
+    };
+    const unsigned char lead = byte(0);
+    if (is_utf8_continuation(bytes[0])) {
+        return {1, std::nullopt};
+    }
+    // The second byte's range is narrower after some leads: no overlong form, no surrogate,
+    // nothing beyond U+10FFFF.
+    const std::size_t length = lead < 0xC2    ? 0
+                               : lead <= 0xDF ? 2
+                               : lead <= 0xEF ? 3
+                               : lead <= 0xF4 ? 4
+                                              : 0;
+    if (length == 0 || bytes.size() < 2) {
+        return {};
+    }
+    if (!is_utf8_continuation(bytes[1])) {
+        return {bytes[1] == '\x1B' ? 0U : 2U, std::nullopt}; // an Esc begins what it always begins
+    }
+    const unsigned char lowest_second = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char highest_second = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    if (bytes.size() < length || byte(1) < lowest_second || byte(1) > highest_second) {
+        return {};
+    }
+    char32_t character = lead & (0x7F >> length);
+    for (std::size_t index = 1; index < length; ++index) {
+        if (!is_utf8_continuation(bytes[index])) {
+            return {};
+        }
+        character = character << 6 | (byte(index) & 0x3F);
+    }
+    return {length, character};
+}
+
 } // namespace
 
 std::optional<std::string> keys_of_paste(const PastedText& paste) {
     if (!paste.complete) {
         return std::nullopt;
     }
+    std::string keys;
     try {
-        return keys_of(read_key_text(paste.text));
+        for_each_typed_token(paste.text, [&keys](const TypedToken& token) { keys += token.keys; });
+        return keys;
     } catch (const KeyTextError&) {
         return std::nullopt;
     }
 }
 
 void KeyDecoder::feed_bytes(std::string_view bytes) {
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     std::size_t next = 0;
     while (next < bytes.size()) {
         const char byte = bytes[next];
         if (state_ == State::paste && paste_end_matched_ == 0 && byte != '\x1B' &&
-            (paste_refused_ || (!in_character_ && (byte & 0x80) == 0))) {
+            (paste_refused_ || (!in_character_ && is_ascii(byte)))) {
             next = feed_paste_run(bytes, next);
-            continue;
+        } else {
+            next = feed_character_at(bytes, next);
         }
-        ++next;
-        if (in_character_ && byte == '\x1B') {
-            // No encoding that a terminal uses has an Esc inside a character: the one cut
-            // short is no character, and the Esc begins what it always begins.
-            character_state_ = {};
-            in_character_ = false;
-            if (state_ == State::paste) {
-                refuse_paste();
-            }
-        }
-        char32_t character = 0;
-        const ByteMeaning meaning = decode_byte(byte, character);
-        if (meaning == ByteMeaning::character) {
-            feed(character);
-        } else if (meaning == ByteMeaning::no_character && state_ == State::paste) {
+    }
+}
+
+std::size_t KeyDecoder::feed_character_at(std::string_view bytes, std::size_t at) {
+    const char byte = bytes[at];
+    if (in_character_ && byte == '\x1B') {
+        // No encoding that a terminal uses has an Esc inside a character: the one cut short
+        // is no character, and the Esc begins what it always begins.
+        character_state_ = {};
+        in_character_ = false;
+        if (state_ == State::paste) {
             refuse_paste();
         }
     }
+    const CharacterReading reading = read_character(bytes.substr(at));
+    if (reading.meaning == ByteMeaning::character) {
+        feed(reading.character);
+    } else if (reading.meaning == ByteMeaning::no_character && state_ == State::paste) {
+        refuse_paste();
+    }
+    return at + reading.length;
+}
+
+KeyDecoder::CharacterReading KeyDecoder::read_character(std::string_view bytes) {
+    const char byte = bytes.front();
+    if (!in_character_ && is_ascii(byte)) {
+        // The same in every encoding that a terminal uses.
+        return {ByteMeaning::character, 1, static_cast<char32_t>(byte)};
+    }
+    if (!in_character_ && utf8_) {
+        if (const PlainUtf8 plain = plain_utf8(bytes); plain.length != 0) {
+            return {plain.character ? ByteMeaning::character : ByteMeaning::no_character,
+                    plain.length, plain.character.value_or(0)};
+        }
+    }
+    CharacterReading reading{ByteMeaning::character, 1, 0};
+    reading.meaning = decode_byte(byte, reading.character);
+    return reading;
 }
 
 KeyDecoder::ByteMeaning KeyDecoder::decode_byte(char byte, char32_t& character) {
     constexpr auto more_bytes_needed = static_cast<std::size_t>(-2);
     constexpr auto not_a_character = static_cast<std::size_t>(-1);
-    if (!in_character_ && (byte & 0x80) == 0) {
-        character = static_cast<char32_t>(byte); // ASCII, in every encoding of a terminal
-        return ByteMeaning::character;
-    }
     wchar_t wide = 0;
     const std::size_t result = std::mbrtowc(&wide, &byte, 1, &character_state_);
     if (result == more_bytes_needed) {
@@ -518,7 +599,7 @@ std::size_t KeyDecoder::feed_paste_run(std::string_view bytes, std::size_t from)
     }
     const auto non_ascii = std::find_if(bytes.begin() + static_cast<std::ptrdiff_t>(from),
                                         bytes.begin() + static_cast<std::ptrdiff_t>(escape),
-                                        [](char byte) { return (byte & 0x80) != 0; });
+                                        [](char byte) { return !is_ascii(byte); });
     const auto end = static_cast<std::size_t>(non_ascii - bytes.begin());
     add_paste_text(bytes.substr(from, end - from));
     return end;
@@ -622,11 +703,14 @@ KeyDecoder::Wait KeyDecoder::wait() const {
 }
 
 std::optional<DecodedInput> KeyDecoder::take() {
-    if (output_.empty()) {
+    if (!has_output()) {
         return std::nullopt;
     }
-    DecodedInput next = std::move(output_.front());
-    output_.pop_front();
+    DecodedInput next = std::move(output_[next_output_++]);
+    if (next_output_ == output_.size()) {
+        output_.clear();
+        next_output_ = 0;
+    }
     return next;
 }
 

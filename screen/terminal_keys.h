@@ -10,11 +10,11 @@
 
 #include <cstdint>
 #include <cwchar>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace rpn {
 
@@ -73,7 +73,7 @@ class KeyDecoder {
     void time_out();
     Wait wait() const;
 
-    bool has_output() const { return !output_.empty(); }
+    bool has_output() const { return next_output_ < output_.size(); }
     // The oldest key or paste decoded and not yet taken.
     std::optional<DecodedInput> take();
 
@@ -97,8 +97,19 @@ class KeyDecoder {
     // Takes the paste's bytes from the one at from up to the next Esc, or as far as they are
     // plain ASCII; returns where it stopped.
     std::size_t feed_paste_run(std::string_view bytes, std::size_t from);
-    // The byte as part of a character in the locale's encoding.
+    // Decodes the character that begins at the byte, feeds it and returns where the next one
+    // begins.
+    std::size_t feed_character_at(std::string_view bytes, std::size_t at);
     enum class ByteMeaning { character, more_to_come, no_character };
+    struct CharacterReading {
+        ByteMeaning meaning;
+        std::size_t length; // of the bytes read
+        char32_t character;
+    };
+    // Reads the bytes at the front that make a character of the locale's encoding, or the
+    // first of its bytes, or bytes that are no character.
+    CharacterReading read_character(std::string_view bytes);
+    // The byte as the next of a character in the locale's encoding, by the C library.
     ByteMeaning decode_byte(char byte, char32_t& character);
     void add_paste_text(std::string_view utf8);
     void refuse_paste();
@@ -116,12 +127,16 @@ class KeyDecoder {
     bool alt_ = false;     // an Esc of its own came before the sequence: Alt was held
     std::string sequence_; // the sequence after its Esc, in ASCII (of a string, its start)
     int mouse_characters_left_ = 0;
+    bool utf8_ = false;                 // the locale's encoding is UTF-8
     std::mbstate_t character_state_{};  // the bytes so far of a character
     bool in_character_ = false;         // a character's first bytes came, and not its last
     std::string paste_;                 // the paste's text so far, in UTF-8
     std::size_t paste_end_matched_ = 0; // bytes of the end marker that came last
     bool paste_refused_ = false;        // then paste_ is empty and stays so
-    std::deque<DecodedInput> output_;
+    // Decoded and not yet taken from next_output_ on: a read's worth of keys is taken in
+    // order, and the vector emptied once all are.
+    std::vector<DecodedInput> output_;
+    std::size_t next_output_ = 0;
 };
 
 } // namespace rpn
