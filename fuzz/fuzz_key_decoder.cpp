@@ -1,12 +1,14 @@
 // The terminal device's key decoder on any stream of characters. The input is a sequence of
-// five-byte records, each one character as ncurses delivers it: a flag byte (bit 0: the escape
-// delay passed before it came) and the character, four bytes little-endian.
+// five-byte records, each one character: a flag byte (bit 0: the escape delay passed before it
+// came) and the character, four bytes little-endian. The same input is also decoded as the
+// bytes that the terminal sent, in UTF-8, in one read and in reads of a few bytes.
 #include "fuzz/checked_run.h"
 #include "screen/cp437.h"
 #include "screen/device.h"
 #include "screen/terminal_keys.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -120,12 +122,45 @@ std::vector<DecodedInput> take_all(KeyDecoder& decoder) {
     return decoded;
 }
 
+std::vector<DecodedInput> decode_bytes(std::string_view bytes, std::size_t read_size) {
+    KeyDecoder decoder;
+    std::vector<DecodedInput> decoded;
+    for (std::size_t from = 0; from < bytes.size(); from += read_size) {
+        decoder.feed_bytes(bytes.substr(from, read_size));
+        for (DecodedInput& input : take_all(decoder)) {
+            decoded.push_back(std::move(input));
+        }
+    }
+    decoder.time_out();
+    for (DecodedInput& input : take_all(decoder)) {
+        decoded.push_back(std::move(input));
+    }
+    return decoded;
+}
+
+// Where the reads of the terminal end changes no key: a character, a sequence or a paste goes
+// on in the next read.
+void check_reads(std::string_view bytes) {
+    constexpr std::size_t most_read_size = 7;
+    if (bytes.empty()) {
+        return;
+    }
+    const std::size_t read_size = 1 + static_cast<unsigned char>(bytes[0]) % most_read_size;
+    if (decode_bytes(bytes, bytes.size()) != decode_bytes(bytes, read_size)) {
+        fail("reads of " + std::to_string(read_size) + " bytes decode otherwise than one read");
+    }
+}
+
 } // namespace
 } // namespace rpn::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace rpn;
     using namespace rpn::fuzz;
+    static const bool utf8_locale = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    if (utf8_locale) {
+        check_reads(std::string_view(reinterpret_cast<const char*>(data), size));
+    }
     KeyDecoder decoder;
     const std::size_t records = size / record_size;
     for (std::size_t index = 0; index < records; ++index) {

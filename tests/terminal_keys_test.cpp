@@ -2,7 +2,9 @@
 #include "screen/device.h"
 #include "screen/terminal_keys.h"
 
+#include <clocale>
 #include <gtest/gtest.h>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -278,8 +280,143 @@ TEST(TerminalKeys, OverlongInputIsTakenWhole) {
     ASSERT_EQ(sequence.size(), 2u);
     EXPECT_NE(sequence[0], DecodedInput(byte('1')));
     EXPECT_EQ(sequence[1], DecodedInput(byte('7')));
-    EXPECT_EQ(decoded(U"\x1B[200~" + std::u32string(1'000'000, U'1') + U"\x1B[201~5"),
-              (std::vector<DecodedInput>{PastedText{"", false}, byte('5')}));
+    std::u32string paste = U"\x1B[200~";
+    paste.append(1'000'000, U'1').append(U"\x1B[201~5");
+    EXPECT_EQ(decoded(paste), (std::vector<DecodedInput>{PastedText{"", false}, byte('5')}));
+}
+
+// The bytes as the terminal device reads them, one read after another, in a UTF-8 locale;
+// then a pause as long as the escape delay.
+class TerminalBytes : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = std::setlocale(LC_CTYPE, nullptr);
+        ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    }
+    void TearDown() override { std::setlocale(LC_CTYPE, previous_.c_str()); }
+
+    static std::vector<DecodedInput> decode_reads(const std::vector<std::string>& reads) {
+        KeyDecoder decoder;
+        std::vector<DecodedInput> decoded;
+        for (const std::string& read : reads) {
+            decoder.feed_bytes(read);
+            while (std::optional<DecodedInput> next = decoder.take()) {
+                decoded.push_back(std::move(*next));
+            }
+        }
+        decoder.time_out();
+        while (std::optional<DecodedInput> next = decoder.take()) {
+            decoded.push_back(std::move(*next));
+        }
+        return decoded;
+    }
+
+  private:
+    std::string previous_;
+};
+
+struct ReadsCase {
+    const char* name;
+    std::vector<std::string> reads;
+    std::vector<DecodedInput> expected;
+};
+
+constexpr std::size_t paste_limit = 64 * 1024;
+
+std::string paste_of(const std::string& text) {
+    return "\x1B[200~" + text + "\x1B[201~";
+}
+
+TEST_F(TerminalBytes, KeysAndPastesGoOnAcrossReads) {
+    const std::vector<ReadsCase> cases{
+        {"a sequence cut at a read", {"\x1B[1", "5~"}, keys({extended(63)})},
+        {"a character cut at a read", {"\xC3", "\xA9"}, keys({byte(0x82)})},
+        {"a character in one read",
+         {"1\xC3\xA9\xE2\x88\x9A"},
+         keys({byte('1'), byte(0x82), byte(0xFB)})},
+        {"a character beyond code page 437", {"\xF0\x9F\x98\x80"}, keys({unknown})},
+        {"a paste's end marker cut at each read",
+         {"\x1B[200~12", "\x1B", "[", "2", "0", "1", "~5"},
+         {PastedText{"12", true}, byte('5')}},
+        {"what only looks like the end marker is text",
+         {"\x1B[200~1\x1B[20", "1x\x1B\x1B[201~"},
+         {PastedText{"1\x1B[201x\x1B", true}}},
+        {"a paste in UTF-8 cut inside a character",
+         {"\x1B[200~5 \xE2\x82", "\xAC\x1B[201~"},
+         {PastedText{"5 \u20AC", true}}},
+        {"a paste of the longest text",
+         {paste_of(std::string(paste_limit, '1'))},
+         {PastedText{std::string(paste_limit, '1'), true}}},
+        {"a paste one byte longer, and a key after it",
+         {paste_of(std::string(paste_limit + 1, '1')), "7"},
+         {PastedText{"", false}, byte('7')}},
+        {"a huge paste over many reads, and a key after it",
+         {"\x1B[200~", std::string(3'000'000, '2'), "\xC3", std::string(3'000'000, '3'), "\x1B[20",
+          "1~7"},
+         {PastedText{"", false}, byte('7')}},
+        {"a huge paste cut short by the gap",
+         {"\x1B[200~" + std::string(100'000, '1')},
+         {PastedText{"", false}}},
+    };
+    for (const ReadsCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(decode_reads(test.reads), test.expected);
+    }
+}
+
+// Bytes that are no character type nothing, and may not change a pasted number silently.
+TEST_F(TerminalBytes, BytesThatAreNoCharacterAreNoKey) {
+    const std::vector<ReadsCase> cases{
+        {"a byte that begins no character",
+         {"1\xFF"
+          "2"},
+         keys({byte('1'), byte('2')})},
+        {"a continuation byte alone",
+         {"1\x80"
+          "2"},
+         keys({byte('1'), byte('2')})},
+        {"an overlong form",
+         {"\xC0\xAF"
+          "2"},
+         keys({byte('2')})},
+        {"a character cut short by an Esc", {"\xC3\x1B[A"}, keys({extended(72)})},
+        {"a paste holding one",
+         {paste_of("1\xFF"
+                   "2"),
+          "3"},
+         {PastedText{"", false}, byte('3')}},
+        {"a paste with a character cut short by its end marker",
+         {paste_of("1\xC3")},
+         {PastedText{"", false}}},
+    };
+    for (const ReadsCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(decode_reads(test.reads), test.expected);
+    }
+}
+
+// Plain UTF-8 is read without the C library; split a byte to a read, every byte is.
+TEST_F(TerminalBytes, ReadsEveryCharacterAsTheCLibraryDoes) {
+    // Third bytes of each kind: ASCII (NUL first), Esc, continuations at each bound, leads.
+    constexpr std::string_view third_bytes{"\0A\x1B\x80\x8F\x90\x9F\xA0\xBF\xC0\xE0\xF0\xFF", 13};
+    for (int first = 0x80; first <= 0xFF; ++first) {
+        for (int second = 0; second <= 0xFF; ++second) {
+            for (const char third : third_bytes) {
+                const std::string bytes{static_cast<char>(first),
+                                        static_cast<char>(second),
+                                        third,
+                                        '\x80',
+                                        '\x80',
+                                        '5'};
+                std::vector<std::string> one_byte_reads;
+                for (const char single : bytes) {
+                    one_byte_reads.emplace_back(1, single);
+                }
+                ASSERT_EQ(decode_reads({bytes}), decode_reads(one_byte_reads))
+                    << first << " " << second << " " << static_cast<int>(third);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -80,6 +80,21 @@ pane_contains "Y:  5.000000000" || fail "a refused paste typed keys"
 send_keys Escape
 expect_exit_status_0
 
+# A paste of megabytes, far over the limit, is refused with one bell, and the key after it is
+# answered as soon as it has come: once the input crawled, and this took most of a minute.
+start_calculator
+wait_for_calculator
+head -c 4000000 /dev/zero | tr '\0' '7' >"$WORK/large_paste"
+tmux_ load-buffer "$WORK/large_paste"
+bells=$(bell_count)
+tmux_ paste-buffer -p -t "$SESSION"
+send_keys 9
+wait_for_text "X: │9 "
+wait_for_bells $((bells + 1))
+[ "$(bell_count)" -eq $((bells + 1)) ] || fail "a refused paste rang more than once"
+send_keys Escape
+expect_exit_status_0
+
 # The shell never gets the terminal with bracketed paste on: not while the calculator is
 # suspended, not after it has ended. cat -v shows the paste's markers, if the terminal sends
 # them, as ^[[200~; readline's own bracketed paste is off so that it does not turn the mode
