@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the calculator and the benchmarks in Release and runs them all: the calculator and
 # the floor program on pseudo-terminals (pty_bench), then the command cycle on the scripted
-# device (cycle_bench). Ends with the figures, their ratios to the floor and their targets.
+# device (cycle_bench). Ends with the figures, their ratios to the floor and their targets;
+# after them the calculator without a screen (shell_bench), and its input: the key decoder in
+# bytes per second (input_bench) and a large paste on a pseudo-terminal (paste_bench).
 # The floor is also built to load the shared C++ runtime, and reported as a reference without
 # a target. Extra CMake options come from CMAKE_OPTIONS, e.g. -DRPNCALC_STATIC_RUNTIME=OFF.
 #
@@ -42,3 +44,12 @@ printf '  %-30s%s (no target)\n' "command cycle (commands/s)" "${commands_per_se
 echo
 echo "== shell_bench"
 "$root/bench/shell_bench.sh" "$build/rpncalc"
+
+echo
+echo "== input_bench"
+"$build/bench/input_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>&1 |
+    grep -E '_median|^Benchmark'
+
+echo
+echo "== paste_bench"
+"$root/bench/paste_bench.py" "$build/rpncalc"
