@@ -66,7 +66,7 @@ class KeyDecoder {
     // begins a sequence. The text of a paste is taken a run at a time, and a paste already
     // refused is passed over up to its end marker.
     void feed_bytes(std::string_view bytes);
-    // Takes the next character that the terminal sent (Unicode).
+    // Takes the next character that the terminal sent (Unicode), as read from its bytes.
     void feed(char32_t character);
     // No character came within the wait: a sequence in progress ends as it stands. So a lone
     // Esc becomes Esc, and Esc with one character Alt and that character.
