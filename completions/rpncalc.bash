@@ -1,0 +1,33 @@
+# bash completion for rpncalc                                   -*- shell-script -*-
+# Options, the values of --print, files for --state; a long option may be given in any
+# unambiguous prefix, as the program accepts it, so the value cases match those prefixes.
+
+_rpncalc() {
+    local cur prev words cword split
+    _init_completion -s || return
+
+    case $prev in
+    -p | --p*)
+        COMPREPLY=($(compgen -W 'x stack lastx registers all screen' -- "$cur"))
+        return
+        ;;
+    -s | --sta*)
+        _filedir
+        return
+        ;;
+    -k | --k* | -h | --h* | -V | --v*)
+        # A key text is free text; after --help or --version nothing is read.
+        return
+        ;;
+    esac
+    $split && return
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--keys --print --exact --strict --save --state --no-state
+            --help --version' -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+    fi
+} &&
+    complete -F _rpncalc rpncalc
+
+# ex: filetype=sh
