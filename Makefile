@@ -16,7 +16,7 @@ BUILD = cmake --build $(BUILD_DIR) -j $(JOBS)
 CONFIGURED = [ -f $(BUILD_DIR)/Makefile ]
 TESTS_ON = grep -qx 'BUILD_TESTING:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt 2>/dev/null
 
-.PHONY: all build run test install uninstall clean
+.PHONY: all build run test install uninstall clean deb
 
 all: build
 
@@ -46,6 +46,21 @@ uninstall:
 	@while IFS= read -r file || [ -n "$$file" ]; do rm -fv "$(DESTDIR)$$file"; done \
 		<$(BUILD_DIR)/install_manifest.txt
 	@rm -f $(BUILD_DIR)/install_manifest.txt
+
+# The Debian package, built as a distribution builds it (dpkg-buildpackage, binary only,
+# unsigned) in a copy of the source tree without the build folders, so that the work tree gets
+# none of debhelper's files; the .deb lands in $(DEB_DIR).
+DEB_DIR = $(BUILD_DIR)/deb
+VERSION = $(shell awk '/^project/ && $$2 == "VERSION" { print $$3 }' CMakeLists.txt)
+deb:
+	@.ci/packages.sh deb
+	@rm -rf $(DEB_DIR) && mkdir -p $(DEB_DIR)/rpncalc-$(VERSION)
+	@tar -c --exclude-vcs --exclude='./build*' --exclude=./.cache . | \
+		tar -x -C $(DEB_DIR)/rpncalc-$(VERSION)
+	@cd $(DEB_DIR)/rpncalc-$(VERSION) && dpkg-buildpackage -us -uc -b >../build.log 2>&1 || \
+		{ tail -40 ../build.log >&2; echo "dpkg-buildpackage failed: $(DEB_DIR)/build.log" >&2; \
+		exit 1; }
+	@ls $(DEB_DIR)/rpncalc_*.deb
 
 clean:
 	rm -rf $(BUILD_DIR)

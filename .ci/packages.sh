@@ -9,6 +9,8 @@
 #   .ci/packages.sh clang     the sanitizer and fuzzing builds of .ci/run
 #   .ci/packages.sh check     the format and layer checks of .ci/run
 #   .ci/packages.sh bench     the benchmarks: bench/run.sh
+#   .ci/packages.sh deb       the Debian package: `make deb`, .ci/check-package
+#   .ci/packages.sh x11       the tests in real terminal emulators on a virtual X display
 #
 # README.md lists the same packages; keep the two in step.
 set -euo pipefail
@@ -17,11 +19,21 @@ build_packages=(cmake g++ make pkg-config libncurses-dev)
 # GoogleTest for the unit tests; tmux, a UTF-8 locale, ps, diff and cmp for the tests that
 # drive the program on a real terminal.
 test_packages=("${build_packages[@]}" libgtest-dev tmux locales procps diffutils)
+# bash-completion loads the bash completion in its test; desktop-file-validate checks the
+# menu entry.
+test_packages+=(bash-completion desktop-file-utils)
 clang_packages=(clang libclang-rt-14-dev)
 check_packages=(clang-format git)
 # dc: the peer that shell_bench.sh runs beside the calculator without a screen; GNU time for
 # the peak memory of both.
 bench_packages=("${build_packages[@]}" libbenchmark-dev dc time)
+
+# debhelper and dpkg-dev build the package (with the build packages that debian/control asks
+# for); lintian checks it; man-db's man finds the installed manual.
+deb_packages=("${build_packages[@]}" debhelper dpkg-dev lintian man-db)
+# A virtual X display, three terminal emulators, X key events and the X selection; xkbevd
+# (x11-xkb-utils) reports the terminals' bells.
+x11_packages=(xvfb xauth xterm rxvt-unicode stterm xdotool xclip x11-xkb-utils)
 
 case "${1:-}" in
 build) wanted=("${build_packages[@]}") ;;
@@ -29,8 +41,10 @@ test) wanted=("${test_packages[@]}") ;;
 clang) wanted=("${clang_packages[@]}") ;;
 check) wanted=("${check_packages[@]}") ;;
 bench) wanted=("${bench_packages[@]}") ;;
+deb) wanted=("${deb_packages[@]}") ;;
+x11) wanted=("${x11_packages[@]}") ;;
 *)
-    echo "usage: $0 build|test|clang|check|bench" >&2
+    echo "usage: $0 build|test|clang|check|bench|deb|x11" >&2
     exit 2
     ;;
 esac
