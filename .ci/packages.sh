@@ -31,9 +31,11 @@ bench_packages=("${build_packages[@]}" libbenchmark-dev dc time)
 # debhelper and dpkg-dev build the package (with the build packages that debian/control asks
 # for); lintian checks it; man-db's man finds the installed manual.
 deb_packages=("${build_packages[@]}" debhelper dpkg-dev lintian man-db)
-# A virtual X display, three terminal emulators, X key events and the X selection; xkbevd
-# (x11-xkb-utils) reports the terminals' bells.
-x11_packages=(xvfb xauth xterm rxvt-unicode stterm xdotool xclip x11-xkb-utils)
+# A virtual X display with its NumLock (xset) and keymap (xmodmap) read, a font for urxvt and
+# st, three terminal emulators, X key events and the X selection; xkbevd (x11-xkb-utils)
+# reports the terminals' bells.
+x11_packages=(xvfb x11-xserver-utils fonts-dejavu-core xterm rxvt-unicode stterm xdotool xclip
+    x11-xkb-utils)
 
 case "${1:-}" in
 build) wanted=("${build_packages[@]}") ;;
