@@ -1,20 +1,23 @@
-# The keyboard as xterm, rxvt-unicode and st send it from X key events: the numeric keypad
+# The keyboard as xterm, rxvt-unicode or st sends it from X key events: the numeric keypad
 # with NumLock on and off, in the numeric keypad mode that the calculator sets and in the
 # application mode that a terminal may be left in; editing keys and keys with modifiers, which
 # the calculator has no use for (one bell each, the entry unchanged); both forms of Backspace;
 # pastes from the PRIMARY selection. Each case starts the calculator afresh, types its keys,
 # ends it with Esc and reads X back from the state file it saved.
+# The terminal is the second argument: xterm, urxvt or st.
 . "$(dirname "$0")/lib.sh"
 
-terminals=()
-for terminal in xterm urxvt st; do
-    if command -v $terminal >/dev/null; then
-        terminals+=($terminal)
-    else
-        echo "SKIP: $terminal is not installed"
-    fi
-done
-((${#terminals[@]})) || skip "none of xterm, urxvt and st is installed"
+terminal=${2:-}
+case $terminal in
+xterm) column=1 ;;
+urxvt) column=2 ;;
+st) column=3 ;;
+*)
+    echo "usage: $0 path/to/rpncalc xterm|urxvt|st" >&2
+    exit 2
+    ;;
+esac
+command -v $terminal >/dev/null || skip "$terminal is not installed"
 start_x_server
 read_keypad_keycodes
 
@@ -110,15 +113,10 @@ CASES
 }
 
 trim() { sed -E 's/^ +//; s/ +$//' <<<"$1"; }
-column=0
-for terminal in xterm urxvt st; do
-    column=$((column + 1))
-    [[ " ${terminals[*]} " == *" $terminal "* ]] || continue
-    while IFS='|' read -r name numlock mode backspace selection keys xterm urxvt st; do
-        fields=("$xterm" "$urxvt" "$st")
-        run_case "$terminal" "$(trim "$name")" "$(trim "$numlock")" "$(trim "$mode")" \
-            "$(trim "$backspace")" "$(trim "$selection")" "$(trim "$keys")" \
-            "$(trim "${fields[column - 1]}")"
-    done < <(cases)
-done
+while IFS='|' read -r name numlock mode backspace selection keys xterm urxvt st; do
+    fields=("$xterm" "$urxvt" "$st")
+    run_case "$terminal" "$(trim "$name")" "$(trim "$numlock")" "$(trim "$mode")" \
+        "$(trim "$backspace")" "$(trim "$selection")" "$(trim "$keys")" \
+        "$(trim "${fields[column - 1]}")"
+done < <(cases)
 finish
