@@ -25,7 +25,6 @@ _rpncalc() {
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--keys --print --exact --strict --save --state --no-state
             --help --version' -- "$cur"))
-        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
     fi
 } &&
     complete -F _rpncalc rpncalc
