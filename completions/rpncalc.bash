@@ -15,16 +15,16 @@ _rpncalc() {
         _filedir
         return
         ;;
-    -k | --k* | -h | --h* | -V | --v*)
-        # A key text is free text; after --help or --version nothing is read.
+    -k | --k* | -h | --h* | -V | --v* | --l*)
+        # A key text is free text; after --help, --version or --list-keys nothing is read.
         return
         ;;
     esac
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--keys --print --exact --strict --save --state --no-state
-            --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '--keys --print --exact --copy --strict --save --state
+            --no-state --list-keys --help --version' -- "$cur"))
     fi
 } &&
     complete -F _rpncalc rpncalc

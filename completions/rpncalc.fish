@@ -6,9 +6,11 @@ complete -c rpncalc -s k -l keys -x -d 'Type TEXT without a screen (- reads stan
 complete -c rpncalc -s p -l print -x -a 'x stack lastx registers all screen' \
     -d 'Print WHAT when the calculator ends'
 complete -c rpncalc -l exact -d 'Print numbers in the shortest text that reads back the same'
+complete -c rpncalc -l copy -d "Put X on the terminal's clipboard at the end"
 complete -c rpncalc -l strict -d 'With --keys, a refused key is an error'
 complete -c rpncalc -l save -d 'With --keys, save the state at the end'
 complete -c rpncalc -s s -l state -r -F -d 'Keep the state in FILE'
 complete -c rpncalc -l no-state -d 'Start from zeros and save nothing'
+complete -c rpncalc -l list-keys -d 'List every key with its command and exit'
 complete -c rpncalc -s h -l help -d 'Show the usage and exit'
 complete -c rpncalc -s V -l version -d 'Show the version and exit'
