@@ -23,20 +23,11 @@ namespace {
 
 constexpr int run_failed_status = 1;
 
-// A run stopped by an error: the line for standard error.
-struct RunStopped {
-    std::string message;
-};
-
 // An error's message without the dots and blanks that fill its cells on the X line.
 std::string_view message_of(ErrorKind kind) {
     std::string_view message = error_messages[kind];
     return message.substr(0, message.find_last_not_of(". ") + 1);
 }
-
-// Thrown when the keys run out at the entry line with nothing typed: the run ends as its last
-// command left it.
-struct KeysDone {};
 
 // Runs the keys of the text's tokens, listens to the run and tells which token typed each
 // key. Of each token only its place in the text is kept, and the number of keys up to its end:
@@ -51,13 +42,17 @@ class KeyRun final : public ReportListener {
             tokens_.push_back({token.offset, token.token.size(), keys.size()});
         });
         device_.add_keys(keys);
-        device_.when_keys_run_out([this] { return keys_run_out(); });
+        device_.when_keys_run_out([this](KeyWait wait) { return keys_run_out(wait); });
     }
     // The device's handler for running out of keys points back here.
     KeyRun(const KeyRun&) = delete;
     KeyRun& operator=(const KeyRun&) = delete;
 
     ScriptedDevice& device() { return device_; }
+
+    // The line for standard error when the run was stopped by an error; none when it ended as
+    // its keys or an Esc left it.
+    const std::optional<std::string>& stop_message() const { return stop_message_; }
 
     // "'token' (character n)" for the token that typed the key read last.
     std::string last_token_place() const {
@@ -72,32 +67,40 @@ class KeyRun final : public ReportListener {
                std::to_string(token.offset + 1) + ")";
     }
 
-    void error_reported(ErrorKind kind) override {
-        throw RunStopped{last_token_place() + ": " + std::string(message_of(kind))};
+    RunGoesOn error_reported(ErrorKind kind) override {
+        return stop(last_token_place() + ": " + std::string(message_of(kind)));
     }
 
-    void key_refused(std::uint8_t key) override {
+    RunGoesOn key_refused(std::uint8_t key) override {
         const std::string message = last_token_place() + ": the key '" +
                                     std::string(1, static_cast<char>(key)) + "' is refused";
         if (strict_) {
-            throw RunStopped{message};
+            return stop(message);
         }
         print_error("warning: " + message);
+        return RunGoesOn::yes;
     }
 
   private:
+    RunGoesOn stop(std::string message) {
+        stop_message_ = std::move(message);
+        return RunGoesOn::no;
+    }
+
     // At the end of the text: a number under way is kept in X, as Esc keeps it, and the program
-    // ends; at a new entry the run is done; anywhere else the text has stopped short.
-    std::uint8_t keys_run_out() const {
-        switch (session.key_wait) {
+    // ends; at a new entry the run is done, as its last command left the calculator; anywhere
+    // else the text has stopped short.
+    std::optional<std::uint8_t> keys_run_out(KeyWait wait) {
+        switch (wait) {
         case KeyWait::new_entry:
-            throw KeysDone{};
+            return std::nullopt;
         case KeyWait::entry_under_way:
             return key_escape;
         case KeyWait::other:
             break;
         }
-        throw RunStopped{last_token_place() + ": the text ends inside a prompt"};
+        stop(last_token_place() + ": the text ends inside a prompt");
+        return std::nullopt;
     }
 
     struct TokenPlace {
@@ -110,11 +113,12 @@ class KeyRun final : public ReportListener {
     std::vector<TokenPlace> tokens_;
     bool strict_;
     ScriptedDevice device_;
+    std::optional<std::string> stop_message_;
 };
 
 } // namespace
 
-int run_keys(std::string_view text, const KeyRunSettings& settings) {
+int run_keys(std::string_view text, const KeyRunSettings& settings, StateFile& state_file) {
     std::optional<KeyRun> run;
     try {
         run.emplace(text, settings.strict);
@@ -123,30 +127,25 @@ int run_keys(std::string_view text, const KeyRunSettings& settings) {
         return run_failed_status;
     }
     // The program's own saves (when idle, at exit) write nothing: whether the run keeps its
-    // state is known only once it has ended. The flag is put back however the run ends.
-    struct SavesHeldBack {
-        const bool writable_before = state_file_writable;
-        SavesHeldBack() { state_file_writable = false; }
-        ~SavesHeldBack() { state_file_writable = writable_before; }
-    } saves_held_back;
-    try {
-        run_program(run->device(), settings.arguments, &*run);
-    } catch (const KeysDone&) {
-        // The text has ended at the entry line, with the results of its last command.
-    } catch (const RunStopped& stopped) {
-        print_error(stopped.message);
+    // state is known only once it has ended.
+    state_file.writable = false;
+    CalcState state;
+    Session session(run->device(), &*run);
+    run_program(session, state, state_file, settings.arguments);
+    if (run->stop_message()) {
+        print_error(*run->stop_message());
         return run_failed_status;
     }
     if (settings.save) {
-        state_file_writable = true;
-        save_state_file();
+        state_file.writable = true;
+        save_state_file(state_file, state);
     }
-    const bool written =
-        write_results(results_text(settings.print, settings.exact, run->device().last_screen()));
+    const bool written = write_results(
+        results_text(settings.print, settings.exact, state, run->device().last_screen()));
     if (settings.copy) {
-        copy_result(x_as_printed(settings.exact));
+        copy_result(x_as_printed(settings.exact, state));
     }
-    const std::vector<std::string> problems = state_file_problems();
+    const std::vector<std::string> problems = state_file_problems(state_file);
     for (const std::string& problem : problems) {
         print_error(problem);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/options.h"
+#include "persist/state_file.h"
 
 #include <span>
 #include <string_view>
@@ -27,9 +28,9 @@ struct KeyRunSettings {
 // with the text, as its last command left the calculator (a number typed last is entered, as
 // Esc would), or at an Esc in the text. Stops at the first error report, at a text that ends
 // inside a prompt, or at a text that cannot be typed, with one line on standard error naming
-// the token, nothing printed and nothing saved. The state file is read,
-// and written only at the end and with save. Returns the exit status: 0, or 1 for those
+// the token, nothing printed and nothing saved. The state file, fresh from the program start,
+// is read, and written only at the end and with save. Returns the exit status: 0, or 1 for those
 // errors and for a state that could not be kept.
-int run_keys(std::string_view text, const KeyRunSettings& settings);
+int run_keys(std::string_view text, const KeyRunSettings& settings, StateFile& state_file);
 
 } // namespace rpn

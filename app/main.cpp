@@ -7,7 +7,9 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "app/results.h"
+#include "model/calc_state.h"
 #include "persist/state_file.h"
+#include "screen/session.h"
 #include "screen/terminal_device.h"
 
 #include <array>
@@ -104,20 +106,39 @@ std::string standard_input_text() {
     return text;
 }
 
+// The state file that the options name, with where its path came from; none with --no-state.
+rpn::StateFile state_file_of(const rpn::Options& options) {
+    if (options.no_state) {
+        return rpn::StateFile();
+    }
+    if (options.state_file) {
+        return rpn::StateFile(*options.state_file, true, rpn::StateFilePlace::named_by_user);
+    }
+    std::filesystem::path path = rpn::default_state_file_path();
+    const rpn::StateFilePlace place =
+        path.empty() ? rpn::StateFilePlace::unavailable : rpn::StateFilePlace::default_place;
+    return rpn::StateFile(std::move(path), true, place);
+}
+
 // The calculator on the terminal, then what --print asks for once the terminal is restored.
-int run_on_terminal(const rpn::Options& options, std::span<const std::string_view> arguments) {
+int run_on_terminal(const rpn::Options& options, std::span<const std::string_view> arguments,
+                    rpn::StateFile& state_file) {
     rpn::TerminalDevice device;
-    const int status = rpn::run_program(device, arguments);
+    rpn::Session session(device);
+    device.leave_behind([&session] { return rpn::screen_with_main_window_closed(session); });
+    rpn::CalcState state;
+    // A terminal's keys never end, so the program ends through its exit routine.
+    const int status = rpn::run_program(session, state, state_file, arguments).value_or(0);
     device.close();
     // Said only now, with the terminal restored, so that the message stays readable.
-    for (const std::string& problem : rpn::state_file_problems()) {
+    for (const std::string& problem : rpn::state_file_problems(state_file)) {
         rpn::print_error(problem);
     }
     const bool written =
-        !options.print || rpn::write_results(rpn::results_text(*options.print, options.exact,
+        !options.print || rpn::write_results(rpn::results_text(*options.print, options.exact, state,
                                                                device.latest_screen()));
     if (options.copy) {
-        rpn::copy_result(rpn::x_as_printed(options.exact));
+        rpn::copy_result(rpn::x_as_printed(options.exact, state));
     }
     return written ? status : exit_failure;
 }
@@ -154,28 +175,20 @@ int main(int argc, char** argv) {
     }
     const std::vector<std::string_view> arguments(options.arguments.begin(),
                                                   options.arguments.end());
-    if (options.no_state) {
-        rpn::state_file_path.clear();
-    } else if (options.state_file) {
-        rpn::state_file_path = *options.state_file;
-        rpn::state_file_place = rpn::StateFilePlace::named_by_user;
-    } else {
-        rpn::state_file_path = rpn::default_state_file_path();
-        if (rpn::state_file_path.empty()) {
-            rpn::state_file_place = rpn::StateFilePlace::unavailable;
-        }
-    }
+    rpn::StateFile state_file = state_file_of(options);
     try {
         if (options.keys) {
             const std::string text = *options.keys == "-" ? standard_input_text() : *options.keys;
-            return rpn::run_keys(text, {.print = options.print.value_or(rpn::PrintWhat::x),
-                                        .exact = options.exact,
-                                        .strict = options.strict,
-                                        .save = options.save,
-                                        .copy = options.copy,
-                                        .arguments = arguments});
+            return rpn::run_keys(text,
+                                 {.print = options.print.value_or(rpn::PrintWhat::x),
+                                  .exact = options.exact,
+                                  .strict = options.strict,
+                                  .save = options.save,
+                                  .copy = options.copy,
+                                  .arguments = arguments},
+                                 state_file);
         }
-        return run_on_terminal(options, arguments);
+        return run_on_terminal(options, arguments, state_file);
     } catch (const std::exception& failure) {
         // A terminal that cannot be used, or a failure once the device has given the terminal
         // back: either way the message can be read.

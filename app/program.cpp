@@ -4,11 +4,8 @@
 #include "app/program.h"
 
 #include "interact/command_cycle.h"
-#include "model/calc_state.h"
-#include "persist/state_file.h"
 #include "screen/console.h"
 #include "screen/panels.h"
-#include "screen/session.h"
 #include "screen/window.h"
 
 #include <csignal>
@@ -26,50 +23,54 @@ constexpr int state_not_kept_status = 1;
 
 // A single argument beginning with M or m asks for the monochrome scheme; otherwise the
 // video mode decides.
-bool wants_monochrome(std::span<const std::string_view> arguments) {
+bool wants_monochrome(Console& console, std::span<const std::string_view> arguments) {
     if (arguments.size() == 1 && !arguments[0].empty() &&
         (arguments[0][0] == 'M' || arguments[0][0] == 'm')) {
         return true;
     }
-    return get_video_mode() != colour_text_mode;
+    return get_video_mode(console) != colour_text_mode;
+}
+
+// The fixed panel, then the state of the previous run, or zeros.
+void show_starting_state(Session& session, CalcState& state, StateFile& state_file) {
+    draw_help_panel(session);
+    if (!load_state_file(state_file, state)) {
+        state.stack.fill(0.0);
+        state.registers.fill(0.0);
+    }
+    remove_abandoned_temporary_files(state_file);
+    show_register_panel(session, state);
 }
 
 } // namespace
 
-int run_program(Device& device, std::span<const std::string_view> arguments,
-                ReportListener* report_listener) {
-    // A run never sees what an earlier run in the same process (a test, a fuzzer) left: the
-    // calculator state, the session and what is known of the state file start afresh.
-    calc = CalcState{};
-    reset_state_file_record();
-    start_session(device, report_listener);
-    device.wait_ms(1);
-    if (wants_monochrome(arguments)) {
-        use_monochrome_scheme();
+std::optional<int> run_program(Session& session, CalcState& state, StateFile& state_file,
+                               std::span<const std::string_view> arguments) {
+    Console& console = session.console;
+    console.device().wait_ms(1);
+    if (wants_monochrome(console, arguments)) {
+        use_monochrome_scheme(session);
     }
     ScreenSave& screen_save = session.screen_save;
-    screen_save.saved_cells =
-        open_framed_window(main_window_title, session.main_window_spec, &screen_save.saved_console);
+    screen_save.saved_cells = open_framed_window(
+        console, main_window_title, session.main_window_spec, &screen_save.saved_console);
     if (!screen_save.saved_cells) {
         return 0;
     }
-    // From here on the program ends only through end_program, which runs the exit routine.
+    // From here on the program ends only through the exit routine, or stops.
     // Floating-point faults never trap; results are tested instead.
     std::signal(SIGFPE, SIG_IGN);
-    draw_help_panel();
-    if (!load_state_file()) {
-        calc.stack.fill(0.0);
-        calc.registers.fill(0.0);
-    }
-    remove_abandoned_temporary_files();
-    show_register_panel();
-    try {
-        for (;;) {
-            run_command_cycle();
+    show_starting_state(session, state, state_file);
+    for (;;) {
+        switch (run_command_cycle(session, state, state_file).end) {
+        case CycleEnd::next_cycle:
+            break;
+        case CycleEnd::program_ended:
+            // A run whose state is lost must not look like a success.
+            return state_file_problems(state_file).empty() ? 0 : state_not_kept_status;
+        case CycleEnd::stopped:
+            return std::nullopt;
         }
-    } catch (const ProgramExit&) {
-        // A run whose state is lost must not look like a success.
-        return state_file_problems().empty() ? 0 : state_not_kept_status;
     }
 }
 

@@ -1,18 +1,22 @@
 // The start of the program: the colour scheme, the main window, the state, the command cycle.
 #pragma once
 
-#include "compute/report_listener.h"
-#include "screen/device.h"
+#include "model/calc_state.h"
+#include "persist/state_file.h"
+#include "screen/session.h"
 
+#include <optional>
 #include <span>
 #include <string_view>
 
 namespace rpn {
 
-// Runs the calculator on the device until it ends; arguments are the command-line arguments
-// after the program name. The listener, if any, hears of every report. Returns the exit
-// status: 0, or 1 when the state could not be kept (state_file_problems says why).
-int run_program(Device& device, std::span<const std::string_view> arguments,
-                ReportListener* report_listener = nullptr);
+// Runs the calculator on the session, with a fresh state and state file that the caller has
+// made, until it ends; arguments are the command-line arguments after the program name.
+// Returns the exit status once the program has ended through its exit routine: 0, or 1 when
+// the state could not be kept (state_file_problems says why). None when the run stopped
+// before: the device's keys ended, or the report listener stopped it.
+std::optional<int> run_program(Session& session, CalcState& state, StateFile& state_file,
+                               std::span<const std::string_view> arguments);
 
 } // namespace rpn

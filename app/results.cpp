@@ -3,7 +3,8 @@
 #include "app/message_text.h"
 #include "compute/number_format.h"
 #include "model/calc_state.h"
-#include "screen/panels.h"
+#include "persist/state_file.h"
+#include "screen/places.h"
 #include "screen/screen_text.h"
 
 #include <array>
@@ -26,12 +27,12 @@ std::string_view trimmed(std::string_view text) {
 
 // The number as the screen shows it with the given digits, without the field's blanks; or
 // its shortest exact text.
-std::string number_text(double value, std::int16_t digits, bool exact) {
+std::string number_text(double value, std::int16_t digits, DisplayMode mode, bool exact) {
     if (exact) {
         return exact_number_text(value);
     }
     std::array<char, number_text_size> buffer{};
-    return std::string(trimmed(format_number(buffer, value, digits, calc.sci_mode)));
+    return std::string(trimmed(format_number(buffer, value, digits, mode)));
 }
 
 std::string line(std::string_view text) {
@@ -46,12 +47,12 @@ std::string named_line(std::string_view name, std::string_view value) {
     return result + line(value);
 }
 
-std::string x_text(bool exact) {
-    return number_text(calc.stack[stack_x], calc.display_digits, exact);
+std::string x_text(const CalcState& state, bool exact) {
+    return number_text(state.stack[stack_x], state.display_digits, state.display_mode, exact);
 }
 
-std::string panel_text(double value, bool exact) {
-    return number_text(value, panel_digits, exact);
+std::string panel_text(const CalcState& state, double value, bool exact) {
+    return number_text(value, panel_digits, state.display_mode, exact);
 }
 
 // r0 to r9.
@@ -60,20 +61,24 @@ std::string register_name(int index) {
 }
 
 // Every field that the state file keeps, by the state record's names.
-std::string all_fields(bool exact) {
+std::string all_fields(const CalcState& state, bool exact) {
     constexpr std::array<std::string_view, stack_depth> stack_names{"x", "y", "z", "t"};
-    std::string text = named_line(stack_names[stack_x], x_text(exact));
+    std::string text = named_line(stack_names[stack_x], x_text(state, exact));
     for (int index = stack_y; index < stack_depth; ++index) {
-        text += named_line(stack_names[index], panel_text(calc.stack[index], exact));
+        text += named_line(stack_names[index], panel_text(state, state.stack[index], exact));
     }
-    text += named_line("last_x", panel_text(calc.last_x, exact));
+    text += named_line("last_x", panel_text(state, state.last_x, exact));
     for (int index = 0; index < register_count; ++index) {
-        text += named_line(register_name(index), panel_text(calc.registers[index], exact));
+        text += named_line(register_name(index), panel_text(state, state.registers[index], exact));
     }
+    // The integers as the state file stores them.
     const std::pair<std::string_view, std::int16_t> flags[] = {
-        {"command_code", calc.command_code}, {"error_shown", calc.error_shown},
-        {"digit_lift", calc.digit_lift},     {"recall_lift", calc.recall_lift},
-        {"sci_mode", calc.sci_mode},         {"display_digits", calc.display_digits},
+        {"command_code", state.command_code},
+        {"error_shown", state.error_shown},
+        {"digit_lift", state.digit_lift},
+        {"recall_lift", state.recall_lift},
+        {"sci_mode", stored_display_mode(state.display_mode)},
+        {"display_digits", state.display_digits},
     };
     for (const auto& [name, value] : flags) {
         text += named_line(name, std::to_string(value));
@@ -83,25 +88,26 @@ std::string all_fields(bool exact) {
 
 } // namespace
 
-std::string results_text(PrintWhat what, bool exact, const ScreenImage& screen) {
+std::string results_text(PrintWhat what, bool exact, const CalcState& state,
+                         const ScreenImage& screen) {
     switch (what) {
     case PrintWhat::x:
-        return line(x_text(exact));
+        return line(x_text(state, exact));
     case PrintWhat::stack:
-        return line(panel_text(calc.stack[stack_t], exact)) +
-               line(panel_text(calc.stack[stack_z], exact)) +
-               line(panel_text(calc.stack[stack_y], exact)) + line(x_text(exact));
+        return line(panel_text(state, state.stack[stack_t], exact)) +
+               line(panel_text(state, state.stack[stack_z], exact)) +
+               line(panel_text(state, state.stack[stack_y], exact)) + line(x_text(state, exact));
     case PrintWhat::last_x:
-        return line(panel_text(calc.last_x, exact));
+        return line(panel_text(state, state.last_x, exact));
     case PrintWhat::registers: {
         std::string text;
-        for (double value : calc.registers) {
-            text += line(panel_text(value, exact));
+        for (double value : state.registers) {
+            text += line(panel_text(state, value, exact));
         }
         return text;
     }
     case PrintWhat::all:
-        return all_fields(exact);
+        return all_fields(state, exact);
     case PrintWhat::screen: {
         std::string text;
         for (int row = 1; row <= screen_rows; ++row) {
@@ -113,8 +119,8 @@ std::string results_text(PrintWhat what, bool exact, const ScreenImage& screen) 
     return {};
 }
 
-std::string x_as_printed(bool exact) {
-    return x_text(exact);
+std::string x_as_printed(bool exact, const CalcState& state) {
+    return x_text(state, exact);
 }
 
 bool write_results(std::string_view results) {

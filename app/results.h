@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/options.h"
+#include "model/calc_state.h"
 #include "screen/device.h"
 
 #include <string>
@@ -12,10 +13,11 @@ namespace rpn {
 // (X with the display digits, every other number with the panels' digits, in the display
 // mode), or with exact, in the shortest text that reads back to the same double. The screen
 // is the one the program ended on.
-std::string results_text(PrintWhat what, bool exact, const ScreenImage& screen);
+std::string results_text(PrintWhat what, bool exact, const CalcState& state,
+                         const ScreenImage& screen);
 
 // X as --print x prints it, without the line's end: for --copy.
-std::string x_as_printed(bool exact);
+std::string x_as_printed(bool exact, const CalcState& state);
 
 // Writes the results on standard output, flushed. A write that fails (a full disk, a closed
 // pipe whose signal is ignored) is said on standard error, and the result is false.

@@ -4,6 +4,7 @@
 #include "app/program.h"
 #include "persist/state_file.h"
 #include "screen/scripted_device.h"
+#include "screen/session.h"
 
 #include <benchmark/benchmark.h>
 #include <iterator>
@@ -90,16 +91,13 @@ std::string command_script() {
 // Runs the program until the script runs out. Returns false when the program ended by itself
 // instead, which would mean a step was taken for something else.
 bool run_script(ScriptedDevice& device) {
-    try {
-        run_program(device, {});
-    } catch (const ScriptExhausted&) {
-        return true;
-    }
-    return false;
+    Session session(device);
+    CalcState calc;
+    StateFile no_state_file;
+    return !run_program(session, calc, no_state_file, {}).has_value();
 }
 
 void command_cycle(benchmark::State& state) {
-    state_file_path.clear();
     const std::string script = command_script();
 
     ScriptedDevice check(script);

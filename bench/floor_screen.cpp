@@ -12,6 +12,7 @@
 #include "screen/console.h"
 #include "screen/cp437.h"
 #include "screen/scripted_device.h"
+#include "screen/session.h"
 #include "screen/terminal_colours.h"
 
 #include <algorithm>
@@ -36,14 +37,15 @@ struct FirstScreen {
 
 FirstScreen first_screen() {
     rpn::ScriptedDevice device;
-    try {
-        rpn::run_program(device, {});
-    } catch (const rpn::ScriptExhausted&) {
-        const bool visible = device.cursor_shapes().empty() ||
-                             (device.cursor_shapes().back().first & rpn::cursor_hidden_bit) == 0;
-        return {rpn::console_screen(), visible};
+    rpn::Session session(device);
+    rpn::CalcState state;
+    rpn::StateFile no_state_file;
+    if (rpn::run_program(session, state, no_state_file, {})) {
+        throw std::runtime_error("the calculator ended without waiting for a key");
     }
-    throw std::runtime_error("the calculator ended without waiting for a key");
+    const bool visible = device.cursor_shapes().empty() ||
+                         (device.cursor_shapes().back().first & rpn::cursor_hidden_bit) == 0;
+    return {session.console.screen(), visible};
 }
 
 std::string curses_attributes(const rpn::CellLook& look) {

@@ -20,11 +20,11 @@ constexpr std::int16_t cancellation_digits = 10;
 
 // Two values that read the same at ten digits in the current display mode differ only by
 // rounding noise, so their difference counts as exactly zero.
-bool same_display_text(double first, double second, std::int16_t sci_mode) {
+bool same_display_text(double first, double second, DisplayMode mode) {
     std::array<char, number_text_size> first_text;
     std::array<char, number_text_size> second_text;
-    format_number(first_text, first, cancellation_digits, sci_mode);
-    format_number(second_text, second, cancellation_digits, sci_mode);
+    format_number(first_text, first, cancellation_digits, mode);
+    format_number(second_text, second, cancellation_digits, mode);
     return std::strcmp(first_text.data(), second_text.data()) == 0;
 }
 
@@ -63,9 +63,9 @@ Outcome add_command(CalcState state) {
     const double y = state.stack[stack_y];
     bool cancels = false;
     if (x < 0 && y > 0) {
-        cancels = same_display_text(y, std::fabs(x), state.sci_mode);
+        cancels = same_display_text(y, std::fabs(x), state.display_mode);
     } else if (y < 0 && x > 0) {
-        cancels = same_display_text(x, std::fabs(y), state.sci_mode);
+        cancels = same_display_text(x, std::fabs(y), state.display_mode);
     }
     return binary_result(state, cancels ? 0.0 : sum(y, x));
 }
@@ -74,7 +74,7 @@ Outcome add_command(CalcState state) {
 Outcome subtract_command(CalcState state) {
     const double x = state.stack[stack_x];
     const double y = state.stack[stack_y];
-    return binary_result(state, same_display_text(y, x, state.sci_mode) ? 0.0 : y - x);
+    return binary_result(state, same_display_text(y, x, state.display_mode) ? 0.0 : y - x);
 }
 
 Outcome multiply_command(CalcState state) {

@@ -34,12 +34,12 @@ int bounded_precision(int precision) {
 
 // Zero always takes the fixed form; in SCI mode nothing else does. (NaN and the infinities
 // have texts of their own.)
-bool takes_fixed_form(double value, std::int16_t sci_mode) {
+bool takes_fixed_form(double value, DisplayMode mode) {
     if (value == 0.0) {
         return true;
     }
     const double magnitude = std::fabs(value);
-    return sci_mode == 0 && magnitude > fixed_form_lower_limit &&
+    return mode == DisplayMode::fix && magnitude > fixed_form_lower_limit &&
            magnitude < fixed_form_upper_limit;
 }
 
@@ -124,13 +124,13 @@ std::string exact_number_text(double value) {
 }
 
 char* format_number(std::span<char, number_text_size> buffer, double value, std::int16_t digits,
-                    std::int16_t sci_mode) {
+                    DisplayMode mode) {
     if (!std::isfinite(value)) {
         const std::string_view text = non_finite_text(value);
         *std::copy(text.begin(), text.end(), buffer.begin()) = '\0';
         return buffer.data();
     }
-    if (!takes_fixed_form(value, sci_mode)) {
+    if (!takes_fixed_form(value, mode)) {
         convert_exponent(buffer, value, digits + 1);
         return buffer.data();
     }

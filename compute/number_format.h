@@ -2,19 +2,21 @@
 // exponent form, chosen by magnitude and by the display mode.
 #pragma once
 
+#include "model/calc_state.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
 
 namespace rpn {
 
-// Size of every number text buffer: at most 81 characters and the terminating NUL.
+// Size of every text buffer of a number, the entry line's included: at most 81 characters and
+// the terminating NUL.
 inline constexpr std::size_t number_text_size = 82;
 
 // Writes the text of the value with the given digits into the buffer and returns the buffer.
-// sci_mode is the display mode as the state holds it: 0 FIX, any other value SCI.
 char* format_number(std::span<char, number_text_size> buffer, double value, std::int16_t digits,
-                    std::int16_t sci_mode);
+                    DisplayMode mode);
 
 // The shortest text that reads back to the same double, laid out as ECMAScript's
 // Number::toString lays it out, so that shell tools read the common numbers: plain for

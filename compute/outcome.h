@@ -1,8 +1,8 @@
 // What a command computes: from the calculator's values that it reads (the stack, LASTx, the
 // registers, the flags and the display settings) to the values it writes, or to the error
-// that undoes it. The commands here read no key and write nothing on the screen (the prompts
-// of FIX, SCI, STO and RCL, in interact/, read their key first); the command cycle commits an
-// outcome or hands its error to the reporter, which puts the snapshot back.
+// that undoes it. The commands here read no key and write nothing on the screen (FIX, SCI,
+// STO and RCL are given the operand that their prompt has read); the command cycle commits an
+// outcome, or has the reporter show its error and puts the snapshot back.
 #pragma once
 
 #include "compute/errors.h"
@@ -13,8 +13,8 @@ namespace rpn {
 // The state as the command leaves it, or its error.
 using Outcome = Result<CalcState>;
 
-// A command that computes, from a copy of the calculator's state.
-using Computation = Outcome (*)(CalcState state);
+// A command without an operand, from a copy of the calculator's state.
+using StateCommand = Outcome (*)(CalcState state);
 
 // X <- x, or the error of an infinite x.
 Outcome unary_result(CalcState state, double x);

@@ -20,37 +20,45 @@ double combine(RegisterOperation operation, double register_value, double x) {
     return register_value;
 }
 
-} // namespace
-
-Outcome store_command(CalcState state, int index) {
-    state.registers[index] = state.stack[stack_x];
+Outcome display_format_command(CalcState state, DisplayMode mode, int digits) {
+    state.display_mode = mode;
+    state.display_digits = static_cast<std::int16_t>(digits);
     return state;
 }
 
-Outcome store_with_operation_command(CalcState state, RegisterOperation operation, int index) {
+} // namespace
+
+Outcome fix_command(CalcState state, CommandOperand operand) {
+    return display_format_command(state, DisplayMode::fix, operand.digit);
+}
+
+Outcome sci_command(CalcState state, CommandOperand operand) {
+    return display_format_command(state, DisplayMode::sci, operand.digit);
+}
+
+Outcome store_command(CalcState state, CommandOperand operand) {
     const double x = state.stack[stack_x];
-    if (operation == RegisterOperation::divide && (x == 0 || std::isnan(x))) {
+    double& stored = state.registers[operand.digit];
+    if (!operand.operation) {
+        stored = x;
+        return state;
+    }
+    if (*operand.operation == RegisterOperation::divide && (x == 0 || std::isnan(x))) {
         return DIV_BY_ZERO;
     }
-    const double result = combine(operation, state.registers[index], x);
+    const double result = combine(*operand.operation, stored, x);
     if (const std::optional<ErrorKind> error = infinity_error(result)) {
         return *error;
     }
-    state.registers[index] = result;
+    stored = result;
     return state;
 }
 
-Outcome recall_command(CalcState state, int index) {
+Outcome recall_command(CalcState state, CommandOperand operand) {
     if (state.recall_lift != 0) {
         lift_stack(state.stack);
     }
-    state.stack[stack_x] = state.registers[index];
-    return state;
-}
-
-Outcome display_format_command(CalcState state, std::int16_t sci_mode, std::int16_t digits) {
-    state.sci_mode = sci_mode;
-    state.display_digits = digits;
+    state.stack[stack_x] = state.registers[operand.digit];
     return state;
 }
 

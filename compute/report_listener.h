@@ -1,5 +1,5 @@
 // Who hears of each report as it is made, before anything is shown: a front end without a
-// screen learns of errors and refused keys here, and may stop the run by throwing.
+// screen learns of errors and refused keys here, and may stop the run.
 #pragma once
 
 #include "compute/errors.h"
@@ -8,11 +8,15 @@
 
 namespace rpn {
 
+// Whether the run goes on after a report, or stops where it is: nothing more is shown, read,
+// committed or saved.
+enum class RunGoesOn : std::uint8_t { yes, no };
+
 class ReportListener {
   public:
     virtual ~ReportListener() = default;
-    virtual void error_reported(ErrorKind kind) = 0;
-    virtual void key_refused(std::uint8_t key) = 0;
+    virtual RunGoesOn error_reported(ErrorKind kind) = 0;
+    virtual RunGoesOn key_refused(std::uint8_t key) = 0;
 };
 
 } // namespace rpn

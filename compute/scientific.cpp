@@ -79,6 +79,38 @@ template <typename Combine> Outcome hms_arithmetic_command(CalcState state, Comb
     return state;
 }
 
+// The value times the factor, or the value's error.
+Result<double> scaled(const Result<double>& value, double factor) {
+    if (value.failed()) {
+        return value.error();
+    }
+    return value.value() * factor;
+}
+
+// The value, or its error, or the error of an infinite value.
+Result<double> finite(const Result<double>& value) {
+    if (value.failed()) {
+        return value;
+    }
+    if (const std::optional<ErrorKind> error = infinity_error(value.value())) {
+        return *error;
+    }
+    return value;
+}
+
+// X <- x, Y <- y, or the first of their errors: x's is found first.
+Outcome pair_result(CalcState state, const Result<double>& x, const Result<double>& y) {
+    if (x.failed()) {
+        return x.error();
+    }
+    if (y.failed()) {
+        return y.error();
+    }
+    state.stack[stack_x] = x.value();
+    state.stack[stack_y] = y.value();
+    return state;
+}
+
 } // namespace
 
 Outcome sine_command(CalcState state) {
@@ -123,49 +155,16 @@ Outcome ln_command(CalcState state) {
 Outcome to_polar_command(CalcState state) {
     const double x = state.stack[stack_x];
     const double y = state.stack[stack_y];
-    const Result<double> radius = checked::hypot(x, y);
-    if (radius.failed()) {
-        return radius.error();
-    }
-    if (const std::optional<ErrorKind> error = infinity_error(radius.value())) {
-        return *error;
-    }
-    const Result<double> angle = checked::atan2(y, x);
-    if (angle.failed()) {
-        return angle.error();
-    }
-    const double angle_degrees = angle.value() * radians_to_degrees;
-    if (const std::optional<ErrorKind> error = infinity_error(angle_degrees)) {
-        return *error;
-    }
-    state.stack[stack_x] = radius.value();
-    state.stack[stack_y] = angle_degrees;
-    return state;
+    return pair_result(state, finite(checked::hypot(x, y)),
+                       finite(scaled(checked::atan2(y, x), radians_to_degrees)));
 }
 
 // X <- the x coordinate, Y <- the y coordinate, each checked for infinity in that order.
 Outcome to_rect_command(CalcState state) {
     const double radius = state.stack[stack_x];
     const double angle = state.stack[stack_y] * pi / half_turn_degrees;
-    const Result<double> cosine = checked::cos(angle);
-    if (cosine.failed()) {
-        return cosine.error();
-    }
-    const double x = cosine.value() * radius;
-    if (const std::optional<ErrorKind> error = infinity_error(x)) {
-        return *error;
-    }
-    const Result<double> sine = checked::sin(angle);
-    if (sine.failed()) {
-        return sine.error();
-    }
-    const double y = sine.value() * radius;
-    if (const std::optional<ErrorKind> error = infinity_error(y)) {
-        return *error;
-    }
-    state.stack[stack_x] = x;
-    state.stack[stack_y] = y;
-    return state;
+    return pair_result(state, finite(scaled(checked::cos(angle), radius)),
+                       finite(scaled(checked::sin(angle), radius)));
 }
 
 Outcome ten_to_x_command(CalcState state) {

@@ -14,8 +14,9 @@
 #include "model/commands.h"
 #include "persist/state_file.h"
 #include "screen/console.h"
-#include "screen/panels.h"
+#include "screen/places.h"
 #include "screen/scripted_device.h"
+#include "screen/session.h"
 
 #include <algorithm>
 #include <array>
@@ -57,17 +58,13 @@ std::string describe(const std::array<double, stack_depth>& stack) {
     return "[" + text + "]";
 }
 
-bool is_command_code(std::int16_t code) {
-    return code >= 0 && code < command_count;
-}
-
 // The commands after which LASTx holds what it held before them.
 bool keeps_last_x(std::int16_t code) {
     return is_command_code(code) && commands[code].last_x == LastX::kept;
 }
 
-bool x_line_is_blank() {
-    const ScreenImage& screen = console_screen();
+bool x_line_is_blank(Console& console) {
+    const ScreenImage& screen = console.screen();
     for (int column = x_line_first_column; column <= x_line_last_column; ++column) {
         if (screen.at(column, x_line_row).character != ' ') {
             return false;
@@ -78,16 +75,15 @@ bool x_line_is_blank() {
 
 // An entry also waits on its first cell when a sign change has taken away the only character
 // typed ("-" then "m"): the line is blank then, while at an entry start it shows X.
-bool waits_at_entry_start() {
-    const ConsoleInfo console = console_info();
-    return console.window_left == x_line_first_column &&
-           console.window_right == x_line_last_column && console.window_top == x_line_row &&
-           console.window_bottom == x_line_row && console.cursor_x == 1 && console.cursor_y == 1 &&
-           !x_line_is_blank();
+bool waits_at_entry_start(Console& console) {
+    const ConsoleInfo info = console.info();
+    return info.window_left == x_line_first_column && info.window_right == x_line_last_column &&
+           info.window_top == x_line_row && info.window_bottom == x_line_row &&
+           info.cursor_x == 1 && info.cursor_y == 1 && !x_line_is_blank(console);
 }
 
-bool shows_error_message() {
-    const ScreenImage& screen = console_screen();
+bool shows_error_message(Console& console) {
+    const ScreenImage& screen = console.screen();
     return std::any_of(error_messages.begin(), error_messages.end(), [&](std::string_view message) {
         for (std::size_t offset = 0; offset < message.size(); ++offset) {
             const int column = message_column + static_cast<int>(offset);
@@ -107,12 +103,12 @@ struct EntryStartState {
     double last_x;
     std::int16_t command_code;
     std::int16_t error_shown;
-    std::int16_t sci_mode;
+    DisplayMode display_mode;
     std::int16_t display_digits;
 
-    static EntryStartState now() {
-        return {calc.stack,       calc.registers, calc.last_x,        calc.command_code,
-                calc.error_shown, calc.sci_mode,  calc.display_digits};
+    static EntryStartState of(const CalcState& calc) {
+        return {calc.stack,       calc.registers,    calc.last_x,        calc.command_code,
+                calc.error_shown, calc.display_mode, calc.display_digits};
     }
 };
 
@@ -121,14 +117,20 @@ class CheckingDevice final : public Device {
   public:
     explicit CheckingDevice(std::string_view keys) : keys_(std::string(keys)) {}
 
+    // The run's console and state, which the checks read at each key read.
+    void watch(Console& console, const CalcState& calc) {
+        console_ = &console;
+        calc_ = &calc;
+    }
+
     void present(const ScreenImage& screen) override { keys_.present(screen); }
-    std::uint8_t read_key() override {
-        if (waits_at_entry_start()) {
+    std::optional<std::uint8_t> read_key(KeyWait wait) override {
+        if (waits_at_entry_start(*console_)) {
             check_entry_start();
-        } else if (shows_error_message()) {
+        } else if (shows_error_message(*console_)) {
             error_reported_ = true;
         }
-        return keys_.read_key();
+        return keys_.read_key(wait);
     }
     bool keys_waiting() override { return keys_.keys_waiting(); }
     std::uint8_t shift_state() override { return keys_.shift_state(); }
@@ -150,14 +152,16 @@ class CheckingDevice final : public Device {
     void check_command(const EntryStartState& before) const;
     [[noreturn]] void fail_here(const std::string& what) const {
         fail("at entry start " + std::to_string(entry_starts_) + ", after command " +
-             std::to_string(calc.command_code) + ": " + what);
+             std::to_string(calc_->command_code) + ": " + what);
     }
 
     ScriptedDevice keys_;
+    Console* console_ = nullptr;
+    const CalcState* calc_ = nullptr;
     std::optional<EntryStartState> previous_;
     // The display mode of the register panel's last drawing: it is drawn at start, after
     // CLREGS and in the cycle after STO or RCL, not when FIX or SCI change the mode.
-    std::int16_t register_panel_sci_mode_ = 0;
+    DisplayMode register_panel_mode_ = DisplayMode::fix;
     StateImage completed_state_{};
     bool error_reported_ = false;
     bool command_code_was_valid_ = false;
@@ -165,12 +169,13 @@ class CheckingDevice final : public Device {
 };
 
 void CheckingDevice::check_entry_start() {
+    const CalcState& calc = *calc_;
     ++entry_starts_;
     const std::int16_t code = calc.command_code;
     if (!previous_ || code == STO || code == RCL || code == CLREGS) {
-        register_panel_sci_mode_ = calc.sci_mode;
+        register_panel_mode_ = calc.display_mode;
     }
-    if (auto failure = check_number_fields(console_screen(), register_panel_sci_mode_)) {
+    if (auto failure = check_number_fields(console_->screen(), calc, register_panel_mode_)) {
         fail_here(*failure);
     }
     if (!same_bits(calc.saved_last_x, calc.last_x)) {
@@ -183,24 +188,25 @@ void CheckingDevice::check_entry_start() {
     if (is_command_code(code)) {
         command_code_was_valid_ = true;
     }
-    previous_ = EntryStartState::now();
-    completed_state_ = encode_state();
+    previous_ = EntryStartState::of(calc);
+    completed_state_ = encode_state(calc);
     error_reported_ = false;
 }
 
 void CheckingDevice::check_command(const EntryStartState& before) const {
+    const CalcState& calc = *calc_;
     const std::int16_t code = calc.command_code;
     if (!is_command_code(code) && (command_code_was_valid_ || code != before.command_code)) {
         fail_here("command_code out of range");
     }
-    if (calc.display_digits != before.display_digits || calc.sci_mode != before.sci_mode) {
+    if (calc.display_digits != before.display_digits || calc.display_mode != before.display_mode) {
         if (code != FIX && code != SCI) {
             fail_here("the display settings changed without FIX or SCI");
         }
         if (calc.display_digits < 0 || calc.display_digits > 9 ||
-            calc.sci_mode != (code == SCI ? 1 : 0)) {
+            calc.display_mode != (code == SCI ? DisplayMode::sci : DisplayMode::fix)) {
             fail_here("FIX or SCI set display_digits " + std::to_string(calc.display_digits) +
-                      ", sci_mode " + std::to_string(calc.sci_mode));
+                      ", sci_mode " + std::to_string(stored_display_mode(calc.display_mode)));
         }
     }
     if (!same_bits(calc.registers, before.registers)) {
@@ -244,7 +250,8 @@ std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
 }
 
 void expect_state_file_holds(const StateImage& image, const std::string& which) {
-    if (read_file(state_file_path) != std::vector<std::uint8_t>(image.begin(), image.end())) {
+    if (read_file(fuzz_state_file_path()) !=
+        std::vector<std::uint8_t>(image.begin(), image.end())) {
         fail("the state file " + which);
     }
 }
@@ -256,35 +263,39 @@ void fail(const std::string& what) {
     std::abort();
 }
 
+const std::filesystem::path& fuzz_state_file_path() {
+    static const std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("rpncalc-fuzz-" + std::to_string(getpid()) + ".state");
+    // Registered after the path is made, so that it runs before the path is destroyed.
+    [[maybe_unused]] static const int removal =
+        std::atexit([] { std::filesystem::remove(fuzz_state_file_path()); });
+    return path;
+}
+
 void write_state_file(std::span<const std::uint8_t> bytes) {
-    if (state_file_path.empty()) {
-        state_file_path = std::filesystem::temp_directory_path() /
-                          ("rpncalc-fuzz-" + std::to_string(getpid()) + ".state");
-        std::atexit([] { std::filesystem::remove(state_file_path); });
-    }
-    std::ofstream file(state_file_path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(fuzz_state_file_path(), std::ios::binary | std::ios::trunc);
     file.write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
     if (!file.flush()) {
-        fail("cannot write the state file " + state_file_path.string());
+        fail("cannot write the state file " + fuzz_state_file_path().string());
     }
 }
 
 void run_checked(std::string_view keys) {
     CheckingDevice device(keys);
-    bool ended = false;
-    try {
-        run_program(device, {});
-        ended = true;
-    } catch (const ScriptExhausted&) {
-    }
+    Session session(device);
+    CalcState calc;
+    StateFile state_file(fuzz_state_file_path());
+    device.watch(session.console, calc);
+    const bool ended = run_program(session, calc, state_file, {}).has_value();
     if (device.entry_starts() == 0) {
         fail("no entry start was recognised, so nothing was checked");
     }
     // When the keys run out the program waits with none waiting: its idle save has written the
     // state of the last completed command.
     if (ended) {
-        expect_state_file_holds(encode_state(), "written at the end does not hold the state");
+        expect_state_file_holds(encode_state(calc), "written at the end does not hold the state");
     } else {
         expect_state_file_holds(device.completed_state(),
                                 "does not hold the last completed command's state when the "

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,8 +14,10 @@ namespace rpn::fuzz {
 // Reports what broke and aborts.
 [[noreturn]] void fail(const std::string& what);
 
-// Points state_file_path at this process's own file and writes the bytes into it, so that
-// the next run starts from them.
+// This process's own state file, removed when the process ends.
+const std::filesystem::path& fuzz_state_file_path();
+
+// Writes the bytes into this process's own state file, so that the next run starts from them.
 void write_state_file(std::span<const std::uint8_t> bytes);
 
 // Runs the program from its start with the state file as it is, on the keys, until it ends

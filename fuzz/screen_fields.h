@@ -12,7 +12,7 @@
 #include "compute/number_format.h"
 #include "model/calc_state.h"
 #include "screen/device.h"
-#include "screen/panels.h"
+#include "screen/places.h"
 
 #include <array>
 #include <cstdint>
@@ -67,9 +67,9 @@ inline constexpr int x_line_first_column = screen_column(x_line);
 inline constexpr int x_line_last_column = x_line_first_column + x_line_cells - 1;
 
 // The text that format_number makes for the value in the given display mode.
-inline std::string number_text(double value, std::int16_t digits, std::int16_t sci_mode) {
+inline std::string number_text(double value, std::int16_t digits, DisplayMode mode) {
     std::array<char, number_text_size> buffer{};
-    return format_number(buffer, value, digits, sci_mode);
+    return format_number(buffer, value, digits, mode);
 }
 
 inline std::string describe(std::string_view field, const ScreenImage& screen, int row,
@@ -84,8 +84,8 @@ inline std::string describe(std::string_view field, const ScreenImage& screen, i
 // The field shows the value's text with 9 digits in the given mode.
 inline std::optional<std::string> check_value_field(const ScreenImage& screen,
                                                     const ValueField& field, double value,
-                                                    std::int16_t sci_mode) {
-    const std::string text = number_text(value, panel_digits, sci_mode);
+                                                    DisplayMode mode) {
+    const std::string text = number_text(value, panel_digits, mode);
     const int last_column = field.column + value_field_width + 1;
     const auto failure = [&] {
         return describe(field.name, screen, field.row, field.column, last_column, text);
@@ -113,8 +113,9 @@ inline std::optional<std::string> check_value_field(const ScreenImage& screen,
 
 // The X line shows X with display_digits between the X box's sides. A text that fills the
 // line or is longer may be cut at its end or left out; nothing of it reaches past the line.
-inline std::optional<std::string> check_x_line(const ScreenImage& screen) {
-    const std::string text = number_text(calc.stack[stack_x], calc.display_digits, calc.sci_mode);
+inline std::optional<std::string> check_x_line(const ScreenImage& screen, const CalcState& calc) {
+    const std::string text =
+        number_text(calc.stack[stack_x], calc.display_digits, calc.display_mode);
     const auto failure = [&] {
         return describe("X line", screen, x_line_row, x_line_first_column - 1,
                         x_line_last_column + 1, text);
@@ -136,25 +137,26 @@ inline std::optional<std::string> check_x_line(const ScreenImage& screen) {
     return std::nullopt;
 }
 
-// Every number on the screen at the start of an entry: T, Z, Y and LASTx as calc holds them,
-// the registers in the display mode in which the register panel was drawn last, and X.
+// Every number on the screen at the start of an entry: T, Z, Y and LASTx as the state holds
+// them, the registers in the display mode in which the register panel was drawn last, and X.
 inline std::optional<std::string> check_number_fields(const ScreenImage& screen,
-                                                      std::int16_t register_panel_sci_mode) {
+                                                      const CalcState& calc,
+                                                      DisplayMode register_panel_mode) {
     const std::array<double, stack_fields.size()> stack_values{
         calc.stack[stack_t], calc.stack[stack_z], calc.stack[stack_y], calc.last_x};
     for (std::size_t index = 0; index < stack_fields.size(); ++index) {
         if (auto failure = check_value_field(screen, stack_fields[index], stack_values[index],
-                                             calc.sci_mode)) {
+                                             calc.display_mode)) {
             return failure;
         }
     }
     for (std::size_t index = 0; index < register_fields.size(); ++index) {
         if (auto failure = check_value_field(screen, register_fields[index], calc.registers[index],
-                                             register_panel_sci_mode)) {
+                                             register_panel_mode)) {
             return failure;
         }
     }
-    return check_x_line(screen);
+    return check_x_line(screen, calc);
 }
 
 } // namespace rpn::fuzz

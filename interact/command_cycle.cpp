@@ -1,23 +1,21 @@
-// The command cycle: one pass shows the stack, reads an entry with its command key, stores
-// the number in X, takes the snapshot from which a failing command is undone, and performs the
-// command through the handler table below. The command computes from a copy of the state;
-// the cycle alone commits the outcome or hands its error to the reporter. The command table's
-// columns say what LASTx and recall_lift hold afterwards and what follows the command.
+// The command cycle: one pass shows the stack, reads an entry with its command key, commits
+// what the entry decided (the number in X, the lift and its flags), takes the snapshot from
+// which a failing command is undone, reads the operand at the command's prompt if it takes
+// one, and performs the command through the handler table below. The command computes from a
+// copy of the state; the cycle alone commits the outcome, or has its error reported and puts
+// the snapshot back. The command table's columns say what LASTx and recall_lift hold
+// afterwards and what follows the command.
 #include "interact/command_cycle.h"
 
 #include "compute/arithmetic.h"
-#include "compute/registers.h"
+#include "compute/number_format.h"
 #include "compute/scientific.h"
 #include "compute/stack_commands.h"
 #include "interact/entry_editor.h"
 #include "interact/prompts.h"
 #include "interact/reporter.h"
-#include "model/calc_state.h"
-#include "model/commands.h"
-#include "persist/state_file.h"
 #include "screen/console.h"
 #include "screen/panels.h"
-#include "screen/session.h"
 #include "screen/window.h"
 
 #include <array>
@@ -31,13 +29,17 @@ namespace {
 // Significant digits of the text of X that an entry without typing reads back.
 constexpr int x_text_digits = 11;
 
+// A command that reads an operand at its prompt.
+using OperandCommand = Outcome (*)(CalcState state, CommandOperand operand);
+
+// Each command's function: one without an operand, or one of the operand that the command's
+// prompt reads.
 struct Handler {
     CommandCode code;
-    Computation perform;
+    StateCommand perform = nullptr;
+    OperandCommand perform_on_operand = nullptr;
 };
 
-// The register and display commands read their register, operation or digits at a prompt
-// first.
 constexpr std::array<Handler, command_count> handlers{{
     {CLX, clear_x_command},
     {ADD, add_command},
@@ -66,11 +68,11 @@ constexpr std::array<Handler, command_count> handlers{{
     {TEN_TO_X, ten_to_x_command},
     {E_TO_X, e_to_x_command},
     {FACTORIAL, factorial_command},
-    {FIX, prompt_fix},
+    {FIX, nullptr, fix_command},
     {ENTER, enter_command},
-    {SCI, prompt_sci},
-    {STO, prompt_store},
-    {RCL, prompt_recall},
+    {SCI, nullptr, sci_command},
+    {STO, nullptr, store_command},
+    {RCL, nullptr, recall_command},
     {ROLL_DOWN, roll_down_command},
     {ROLL_UP, roll_up_command},
     {PI, pi_command},
@@ -83,92 +85,159 @@ constexpr std::array<Handler, command_count> handlers{{
 }};
 
 static_assert(is_indexed_by_code(handlers));
+static_assert([] {
+    for (const Handler& handler : handlers) {
+        const bool takes_operand = commands[handler.code].operand != Operand::none;
+        if ((handler.perform == nullptr) != takes_operand ||
+            (handler.perform_on_operand == nullptr) == takes_operand) {
+            return false;
+        }
+    }
+    return true;
+}());
 
-// What an entry began with: an entry out of range leaves the calculator so, and carries out
-// no command.
-struct EntryStart {
-    Stack stack;
-    std::int16_t digit_lift;
-    std::int16_t recall_lift;
-};
+// An entry without typing reads this text back, so every command given without a typed
+// number works on X rounded to 11 significant digits. The text is printf's "%.*g", which
+// std::to_chars with a precision writes exactly, and faster.
+void write_x_text(EntryText text, double x) {
+    std::to_chars(text.data(), text.data() + text.size() - 1, x, std::chars_format::general,
+                  x_text_digits);
+}
 
-double& x() {
-    return calc.stack[stack_x];
+// A number out of range carries out no command, and leaves the stack and the flags as the
+// entry found them.
+CycleResult report_entry_error(Session& session, CalcState& state, ErrorKind error) {
+    if (report_error(session, error) == RunGoesOn::no) {
+        return {CycleEnd::stopped, error};
+    }
+    put_back_snapshot(state, state.stack);
+    return {CycleEnd::next_cycle, error};
+}
+
+// What the command's After column asks for once its outcome is committed.
+CycleEnd follow_command(Session& session, CalcState& state, StateFile& state_file, After after) {
+    switch (after) {
+    case After::next_cycle:
+    case After::redraw_registers_with_stack:
+        break;
+    case After::redraw_registers:
+        show_register_panel(session, state);
+        break;
+    case After::end_program:
+        exit_routine(session, state, state_file);
+        return CycleEnd::program_ended;
+    }
+    return CycleEnd::next_cycle;
+}
+
+CycleResult commit_outcome(Session& session, CalcState& state, StateFile& state_file,
+                           const Command& command, const Outcome& outcome) {
+    std::optional<ErrorKind> reported;
+    if (outcome.failed()) {
+        reported = outcome.error();
+        if (report_error(session, *reported) == RunGoesOn::no) {
+            return {CycleEnd::stopped, reported};
+        }
+        put_back_snapshot(state, state.saved_stack);
+    } else {
+        state = outcome.value();
+    }
+    if (command.recall_lift == RecallLift::set) {
+        state.recall_lift = 1;
+    }
+    return {follow_command(session, state, state_file, command.after), reported};
+}
+
+// A prompt left without an operand changes nothing; Esc at it ends the program with the state
+// as the command found it.
+CycleResult perform_after_prompt(Session& session, CalcState& state, StateFile& state_file,
+                                 const Command& command) {
+    const PromptResult prompt = read_operand(session, command.code);
+    switch (prompt.end) {
+    case PromptEnd::operand:
+        return commit_outcome(session, state, state_file, command,
+                              compute_command(command.code, state, prompt.operand));
+    case PromptEnd::left:
+        return commit_outcome(session, state, state_file, command, state);
+    case PromptEnd::exit:
+        exit_routine(session, state, state_file);
+        return {CycleEnd::program_ended, std::nullopt};
+    case PromptEnd::stopped:
+        break;
+    }
+    return {CycleEnd::stopped, std::nullopt};
 }
 
 } // namespace
 
-std::optional<ErrorKind> run_command_cycle() {
+CycleResult run_command_cycle(Session& session, CalcState& state, StateFile& state_file) {
     // The last command has completed: the first time the calculator waits with no key waiting
     // (its result on the screen), the state file gets it, so that a kill or a crash loses at
     // most the command under way.
-    note_completed_state();
-    run_when_idle(save_completed_state);
-    show_stack_panel();
+    note_completed_state(state_file, state);
+    session.console.run_when_idle([&state_file] { save_completed_state(state_file); });
+    show_stack_panel(session, state);
 
-    // An entry without typing reads this text back, so every command given without a typed
-    // number works on X rounded to 11 significant digits. The text is printf's "%.*g", which
-    // std::to_chars with a precision writes exactly, and faster.
-    std::array<char, entry_text_size> entry_buffer{};
-    std::to_chars(entry_buffer.data(), entry_buffer.data() + entry_buffer.size() - 1, x(),
-                  std::chars_format::general, x_text_digits);
-    calc.saved_last_x = calc.last_x;
-    const EntryStart start{calc.stack, calc.digit_lift, calc.recall_lift};
+    std::array<char, number_text_size> entry_buffer{};
+    write_x_text(entry_buffer, state.stack[stack_x]);
+    state.saved_last_x = state.last_x;
 
-    const EntryResult entry = enter_number(entry_buffer);
-    if (entry.end == EntryEnd::out_of_range) {
-        report_error(entry.error, start.stack);
-        calc.digit_lift = start.digit_lift;
-        calc.recall_lift = start.recall_lift;
-        return entry.error;
+    const EntryResult entry = enter_number(session, state, entry_buffer);
+    switch (entry.end) {
+    case EntryEnd::stopped:
+        return {CycleEnd::stopped, std::nullopt};
+    case EntryEnd::out_of_range:
+        return report_entry_error(session, state, entry.error);
+    case EntryEnd::command_key:
+    case EntryEnd::cleared:
+        break;
     }
+    if (entry.lifted) {
+        lift_stack(state.stack);
+    }
+    state.digit_lift = entry.digit_lift;
+    state.recall_lift = entry.recall_lift;
     if (entry.end == EntryEnd::command_key) {
-        x() = entry.number;
+        state.stack[stack_x] = entry.number;
     }
-    return perform_command(entry.command);
+    return perform_command(session, state, state_file, entry.command);
 }
 
-std::optional<ErrorKind> perform_command(CommandCode code) {
-    calc.command_code = code;
-    take_snapshot();
-    calc.error_shown = 0;
+CycleResult perform_command(Session& session, CalcState& state, StateFile& state_file,
+                            CommandCode code) {
+    state.command_code = code;
+    take_snapshot(state);
+    state.error_shown = 0;
 
     const Command& command = commands[code];
-    calc.last_x = command.last_x == LastX::operand ? x() : calc.saved_last_x;
-    const Outcome outcome = handlers[code].perform(calc);
-    std::optional<ErrorKind> reported;
-    if (outcome.failed()) {
-        reported = outcome.error();
-        report_error(outcome.error(), calc.saved_stack);
-    } else {
-        calc = outcome.value();
+    state.last_x = command.last_x == LastX::operand ? state.stack[stack_x] : state.saved_last_x;
+    if (command.operand != Operand::none) {
+        return perform_after_prompt(session, state, state_file, command);
     }
-    if (command.recall_lift == RecallLift::set) {
-        calc.recall_lift = 1;
-    }
-    switch (command.after) {
-    case After::next_cycle:
-        break;
-    case After::redraw_registers:
-        show_register_panel();
-        break;
-    case After::end_program:
-        end_program();
-    }
-    return reported;
+    return commit_outcome(session, state, state_file, command, compute_command(code, state));
 }
 
-void exit_routine() {
-    hide_cursor();
-    save_state_file();
-    close_framed_window(session.main_window_spec, std::move(session.screen_save.saved_cells),
+Outcome compute_command(CommandCode code, const CalcState& state, CommandOperand operand) {
+    const Handler& handler = handlers[code];
+    if (handler.perform_on_operand != nullptr) {
+        return handler.perform_on_operand(state, operand);
+    }
+    return handler.perform(state);
+}
+
+void put_back_snapshot(CalcState& state, const Stack& stack_before) {
+    state.stack = stack_before;
+    state.last_x = state.saved_last_x;
+    state.error_shown = 1;
+}
+
+void exit_routine(Session& session, const CalcState& state, StateFile& state_file) {
+    hide_cursor(session.console);
+    save_state_file(state_file, state);
+    close_framed_window(session.console, session.main_window_spec,
+                        std::move(session.screen_save.saved_cells),
                         session.screen_save.saved_console);
-    set_cursor_shape(session.cursor_start_line, session.cursor_end_line);
-}
-
-void end_program() {
-    exit_routine();
-    throw ProgramExit{};
+    show_cursor(session);
 }
 
 } // namespace rpn

@@ -1,30 +1,51 @@
-// The command cycle and the end of the program.
+// The command cycle and the end of the program. The cycle alone commits into the state: what
+// the entry decided, then the command's outcome, or the snapshot after a reported error.
 #pragma once
 
 #include "compute/errors.h"
+#include "compute/outcome.h"
+#include "compute/registers.h"
+#include "model/calc_state.h"
 #include "model/commands.h"
+#include "persist/state_file.h"
+#include "screen/session.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace rpn {
 
+// How a cycle ended.
+enum class CycleEnd : std::uint8_t {
+    next_cycle,    // the program goes on with the next entry
+    program_ended, // the exit routine has run
+    stopped,       // the keys ended or the report listener stopped the run: nothing more runs
+};
+
+struct CycleResult {
+    CycleEnd end;
+    std::optional<ErrorKind> reported; // the error reported, if any
+};
+
 // Shows the stack, reads one entry and performs its command: commits the command's outcome,
-// or hands its error (or the entry's) to the reporter. Returns the error reported, if any.
-std::optional<ErrorKind> run_command_cycle();
+// or has its error (or the entry's) reported and puts the snapshot back.
+CycleResult run_command_cycle(Session& session, CalcState& state, StateFile& state_file);
 
 // The cycle's part after the entry: performs the command on X as the entry left it, with
-// calc.saved_last_x holding LASTx from before the entry. Records the command, takes the
-// snapshot, sets LASTx by the command's column, then commits the outcome or reports its error.
-// Returns the error reported, if any.
-std::optional<ErrorKind> perform_command(CommandCode code);
+// saved_last_x holding LASTx from before the entry. Records the command, takes the snapshot,
+// sets LASTx by the command's column, reads the operand at the command's prompt if it takes
+// one, then commits the outcome or has its error reported.
+CycleResult perform_command(Session& session, CalcState& state, StateFile& state_file,
+                            CommandCode code);
+
+// The command's function on a copy of the state, with the operand that its prompt read (an
+// operand is ignored by a command that takes none).
+Outcome compute_command(CommandCode code, const CalcState& state, CommandOperand operand = {});
+
+// After a reported error: stack <- stack_before, last_x <- saved_last_x, error_shown <- 1.
+void put_back_snapshot(CalcState& state, const Stack& stack_before);
 
 // Ends the program: saves the state, restores the screen and the console. Runs once.
-void exit_routine();
-
-// Thrown by end_program once the exit routine has run; run_program catches it and returns.
-struct ProgramExit {};
-
-// Runs the exit routine and leaves the program (throws ProgramExit).
-[[noreturn]] void end_program();
+void exit_routine(Session& session, const CalcState& state, StateFile& state_file);
 
 } // namespace rpn

@@ -5,23 +5,22 @@
 // made current again whenever the stack panel is redrawn and when the editor returns. The
 // main entry shows X, lifts the stack at the first accepted character when digit_lift is set,
 // takes "m" on an empty field as CHS and offers the exponent with "e", which runs the
-// exponent's entry on the same row.
+// exponent's entry on the same row. The state is only read: the lift and the flags that the
+// entry decides go into its result, and the stack panel shows them meanwhile.
 #include "interact/entry_editor.h"
 
 #include "compute/checked_math.h"
-#include "compute/number_format.h"
 #include "interact/reporter.h"
-#include "model/calc_state.h"
 #include "model/keys.h"
 #include "screen/console.h"
 #include "screen/panels.h"
-#include "screen/session.h"
+#include "screen/places.h"
 #include "screen/window.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace rpn {
 
@@ -40,9 +39,13 @@ struct Field {
 constexpr Field main_field{entry_place, entry_cells, main_entry_max_chars, false, true};
 constexpr Field exponent_field{exponent_place, exponent_cells, exponent_max_digits, true, false};
 
-bool is_digit(std::uint8_t key) {
-    return key >= '0' && key <= '9';
-}
+// What the main entry and its exponent's entry decide between them about the stack and the
+// lift flags.
+struct LiftDecision {
+    bool lifted;
+    std::int16_t digit_lift;
+    std::int16_t recall_lift;
+};
 
 // With Caps Lock on the terminal has already inverted the letters' case; inverting it back
 // keeps each command letter's meaning.
@@ -56,14 +59,14 @@ std::uint8_t undo_caps_lock(std::uint8_t key) {
     return key;
 }
 
-// Reads one key; an extended key is read whole and counts as 0.
-std::uint8_t read_entry_key() {
-    std::uint8_t key = read_key();
-    if (key == key_extended) {
-        read_key();
+// Reads one key; an extended key is read whole and counts as 0. None once the keys have ended.
+std::optional<std::uint8_t> read_entry_key(Console& console, KeyWait wait) {
+    std::optional<std::uint8_t> key = console.read_key(wait);
+    if (key == key_extended && !console.read_key(wait)) {
+        return std::nullopt;
     }
-    if (console_device().shift_state() & caps_lock_bit) {
-        key = undo_caps_lock(key);
+    if (key && (console.device().shift_state() & caps_lock_bit) != 0) {
+        key = undo_caps_lock(*key);
     }
     return key;
 }
@@ -71,34 +74,51 @@ std::uint8_t read_entry_key() {
 // One call of the editor: its field, the outer window and the text typed so far.
 class Entry {
   public:
-    Entry(const Field& field, std::span<char, entry_text_size> text)
-        : field_(field), outer_(console_info()), text_(text), point_seen_(field.point_seen) {}
+    Entry(Session& session, const CalcState& state, const Field& field, EntryText text,
+          LiftDecision& lift)
+        : session_(session), console_(session.console), state_(state), field_(field),
+          outer_(session.console.info()), text_(text), lift_(lift), point_seen_(field.point_seen) {}
 
     EntryResult run();
 
   private:
-    void use_entry_colours() const {
-        set_text_colour(cycle_colours.entry_fg);
-        set_text_background(cycle_colours.entry_bg);
+    void use_entry_colours() {
+        console_.set_text_colour(cycle_colours.entry_fg);
+        console_.set_text_background(cycle_colours.entry_bg);
     }
-    void use_normal_colours() const {
-        set_text_colour(cycle_colours.normal_fg);
-        set_text_background(cycle_colours.normal_bg);
+    void use_normal_colours() {
+        console_.set_text_colour(cycle_colours.normal_fg);
+        console_.set_text_background(cycle_colours.normal_bg);
     }
-    void make_field_current() const {
+    void make_field_current() {
         const int left = outer_.window_left + field_.place.column - 1;
         const int top = outer_.window_top + field_.place.row - 1;
-        set_window(left, top, left + field_.cells - 1, top);
+        console_.set_window(left, top, left + field_.cells - 1, top);
     }
-    void make_outer_current() const {
-        set_window(outer_.window_left, outer_.window_top, outer_.window_right,
-                   outer_.window_bottom);
+    void make_outer_current() {
+        console_.set_window(outer_.window_left, outer_.window_top, outer_.window_right,
+                            outer_.window_bottom);
+    }
+    // The entry line is left blank, in the normal colours, with the outer window current.
+    void leave_field() {
+        use_normal_colours();
+        console_.clear_window();
+        make_outer_current();
+    }
+    KeyWait key_wait() const {
+        return field_.main_entry && length_ == 0 ? KeyWait::new_entry : KeyWait::entry_under_way;
+    }
+    EntryResult result(EntryEnd end, CommandCode command, double number,
+                       ErrorKind error = {}) const {
+        return {end, command, number, error, lift_.lifted, lift_.digit_lift, lift_.recall_lift};
     }
 
-    void show_x() const;
-    void end_text() { text_[n_] = '\0'; }
+    void start_field();
+    void show_x();
+    void show_stack();
+    void end_text() { text_[length_] = '\0'; }
     bool accepts(std::uint8_t key) const {
-        return (is_digit(key) || (key == '.' && !point_seen_)) && n_ < field_.max_chars;
+        return (is_digit(key) || (key == '.' && !point_seen_)) && length_ < field_.max_chars;
     }
     bool beeps_when_refused(std::uint8_t key) const {
         return !(is_digit(key) || is_in_set(key, command_keys.data()) || key == key_backspace ||
@@ -110,70 +130,89 @@ class Entry {
     void change_sign();
     EntryResult cancel();
     EntryResult finish(std::uint8_t key);
+    void begin_exponent();
     // Runs the exponent's entry; returns the entry's result once it has ended with a command
-    // key, or nothing when the exponent was cleared and the mantissa entry goes on.
+    // key or stopped, or nothing when the exponent was cleared and the mantissa entry goes on.
     std::optional<EntryResult> run_exponent();
+    EntryResult with_exponent(CommandCode command, double exponent);
 
+    Session& session_;
+    Console& console_;
+    const CalcState& state_;
     const Field& field_;
     const ConsoleInfo outer_;
-    const std::span<char, entry_text_size> text_;
+    const EntryText text_;
+    LiftDecision& lift_;
     bool point_seen_;
-    int n_ = 0;                 // characters in the text
+    int length_ = 0;            // characters in the text
     int cursor_after_text_ = 1; // field column just after the last character typed
 };
 
 // X with display_digits. A text as wide as the field has its last cell written in place:
 // advancing past that cell would scroll the one-row field and blank it.
-void Entry::show_x() const {
+void Entry::show_x() {
     std::array<char, number_text_size> buffer{};
     std::string_view shown =
-        format_number(buffer, calc.stack[stack_x], calc.display_digits, calc.sci_mode);
+        format_number(buffer, state_.stack[stack_x], state_.display_digits, state_.display_mode);
     if (shown.size() >= static_cast<std::size_t>(field_.cells)) {
         shown = shown.substr(0, field_.cells);
-        put_string(shown.substr(0, shown.size() - 1));
-        put_char_in_place(static_cast<std::uint8_t>(shown.back()));
+        console_.put_string(shown.substr(0, shown.size() - 1));
+        console_.put_char_in_place(static_cast<std::uint8_t>(shown.back()));
     } else {
-        put_string(shown);
+        console_.put_string(shown);
     }
 }
 
-EntryResult Entry::run() {
+// The stack as the entry has left it so far.
+void Entry::show_stack() {
+    CalcState shown = state_;
+    if (lift_.lifted) {
+        lift_stack(shown.stack);
+    }
+    show_stack_panel(session_, shown);
+}
+
+void Entry::start_field() {
     use_entry_colours();
     make_field_current();
-    clear_window();
+    console_.clear_window();
     if (field_.main_entry) {
         show_x();
     }
-    move_cursor(1, 1);
+    console_.move_cursor(1, 1);
+}
 
+EntryResult Entry::run() {
+    start_field();
     std::uint8_t key = 0;
     while (!is_in_set(key, command_keys.data())) {
-        session.key_wait =
-            field_.main_entry && n_ == 0 ? KeyWait::new_entry : KeyWait::entry_under_way;
-        key = read_entry_key();
-        session.key_wait = KeyWait::other;
+        const std::optional<std::uint8_t> read = read_entry_key(console_, key_wait());
+        if (!read) {
+            return result(EntryEnd::stopped, CLX, 0.0);
+        }
+        key = *read;
         if (accepts(key)) {
             accept(key);
             continue;
         }
-        if (beeps_when_refused(key)) {
-            refuse_key(key);
+        if (beeps_when_refused(key) && refuse_key(session_, key) == RunGoesOn::no) {
+            return result(EntryEnd::stopped, CLX, 0.0);
         }
         if (key == key_backspace) {
-            if (n_ > 0) {
+            if (length_ > 0) {
                 erase_last_character();
             }
-            if (n_ == 0) {
+            if (length_ == 0) {
                 return cancel();
             }
         } else if (key == 'm') {
-            if (field_.main_entry && n_ == 0) {
+            if (field_.main_entry && length_ == 0) {
                 break;
             }
             change_sign();
         } else if (key == 'e' && field_.main_entry) {
-            if (const std::optional<EntryResult> result = run_exponent()) {
-                return *result;
+            if (const std::optional<EntryResult> ended = run_exponent()) {
+                return *ended;
             }
             key = 0;
         }
@@ -182,136 +221,139 @@ EntryResult Entry::run() {
 }
 
 void Entry::lift_for_new_number() {
-    lift_stack(calc.stack);
-    calc.digit_lift = 0;
-    const int cursor = cursor_column();
+    lift_.lifted = true;
+    lift_.digit_lift = 0;
+    const int cursor = console_.cursor_column();
     use_normal_colours();
     make_outer_current();
-    show_stack_panel();
+    show_stack();
     use_entry_colours();
     make_field_current();
-    move_cursor(cursor, 1);
+    console_.move_cursor(cursor, 1);
 }
 
 void Entry::accept(std::uint8_t key) {
-    if (field_.main_entry && calc.digit_lift) {
+    if (field_.main_entry && lift_.digit_lift != 0) {
         lift_for_new_number();
     }
-    if (n_ == 0) {
-        clear_window();
+    if (length_ == 0) {
+        console_.clear_window();
     }
-    text_[n_++] = static_cast<char>(key);
+    text_[length_++] = static_cast<char>(key);
     end_text();
-    put_char(key);
-    cursor_after_text_ = cursor_column();
+    console_.put_char(key);
+    cursor_after_text_ = console_.cursor_column();
     if (key == '.') {
         point_seen_ = true;
     }
 }
 
 void Entry::erase_last_character() {
-    put_char(key_backspace);
-    put_char(' ');
-    put_char(key_backspace);
-    --n_;
-    if (text_[n_] == '.') {
+    console_.put_char(key_backspace);
+    console_.put_char(' ');
+    console_.put_char(key_backspace);
+    --length_;
+    if (text_[length_] == '.') {
         point_seen_ = false;
     }
     end_text();
-    cursor_after_text_ = cursor_column();
+    cursor_after_text_ = console_.cursor_column();
 }
 
 void Entry::change_sign() {
     end_text();
-    clear_window();
+    console_.clear_window();
     if (text_[0] == '-') {
-        std::memmove(text_.data(), text_.data() + 1, n_);
-        --n_;
+        std::memmove(text_.data(), text_.data() + 1, length_);
+        --length_;
     } else {
-        std::memmove(text_.data() + 1, text_.data(), n_ + 1);
+        std::memmove(text_.data() + 1, text_.data(), length_ + 1);
         text_[0] = '-';
-        ++n_;
+        ++length_;
     }
-    put_string(std::string_view(text_.data(), n_));
-    cursor_after_text_ = cursor_column();
+    console_.put_string(std::string_view(text_.data(), length_));
+    cursor_after_text_ = console_.cursor_column();
 }
 
 EntryResult Entry::cancel() {
-    use_normal_colours();
-    clear_window();
-    make_outer_current();
+    leave_field();
     text_[0] = '\0';
-    calc.digit_lift = 0;
-    calc.recall_lift = 0;
-    return {EntryEnd::cleared, CLX, 0.0, {}};
+    lift_.digit_lift = 0;
+    lift_.recall_lift = 0;
+    return result(EntryEnd::cleared, CLX, 0.0);
 }
 
 EntryResult Entry::finish(std::uint8_t key) {
     const CommandCode command = command_for_key(key);
-    calc.digit_lift = 1;
-    if (n_ > 0) {
-        calc.recall_lift = 1;
+    lift_.digit_lift = 1;
+    if (length_ > 0) {
+        lift_.recall_lift = 1;
     }
     if (command == ENTER) {
-        calc.digit_lift = 0;
-        calc.recall_lift = 0;
+        lift_.digit_lift = 0;
+        lift_.recall_lift = 0;
     }
-    if (n_ > 0) {
+    if (length_ > 0) {
         end_text();
     }
-    use_normal_colours();
-    clear_window();
+    leave_field();
+    return result(EntryEnd::command_key, command, std::atof(text_.data()));
+}
+
+// On an empty field the mantissa is 1, and a number is begun: the stack lifts while digit_lift
+// is set, which the end of the exponent's entry settles.
+void Entry::begin_exponent() {
+    if (length_ > 0) {
+        make_outer_current();
+        return;
+    }
+    if (lift_.digit_lift != 0) {
+        lift_.lifted = true;
+    }
+    console_.clear_window();
+    text_[length_++] = '1';
+    end_text();
+    console_.put_char('1');
+    cursor_after_text_ = console_.cursor_column();
     make_outer_current();
-    return {EntryEnd::command_key, command, std::atof(text_.data()), {}};
+    show_stack();
 }
 
 std::optional<EntryResult> Entry::run_exponent() {
-    if (n_ == 0) {
-        // The flag stays as it is: the end of the exponent's entry settles it.
-        if (calc.digit_lift) {
-            lift_stack(calc.stack);
-        }
-        clear_window();
-        text_[n_++] = '1';
-        end_text();
-        put_char('1');
-        cursor_after_text_ = cursor_column();
-        make_outer_current();
-        show_stack_panel();
-    } else {
-        make_outer_current();
+    begin_exponent();
+    std::array<char, number_text_size> exponent_text{};
+    const EntryResult exponent =
+        Entry(session_, state_, exponent_field, exponent_text, lift_).run();
+    if (exponent.end == EntryEnd::stopped) {
+        return exponent;
     }
-
-    std::array<char, entry_text_size> exponent_text{};
-    const EntryResult exponent = enter_exponent(exponent_text);
     make_field_current();
-
     if (exponent.end == EntryEnd::cleared) {
         use_entry_colours();
-        move_cursor(cursor_after_text_, 1);
+        console_.move_cursor(cursor_after_text_, 1);
         return std::nullopt;
     }
-
     const bool enter = exponent.command == ENTER;
-    calc.digit_lift = enter ? 0 : 1;
-    calc.recall_lift = enter ? 0 : 1;
+    lift_.digit_lift = enter ? 0 : 1;
+    lift_.recall_lift = enter ? 0 : 1;
     end_text();
-    use_normal_colours();
-    clear_window();
-    make_outer_current();
+    leave_field();
+    return with_exponent(exponent.command, exponent.number);
+}
 
-    // Mantissa, power and product in extended precision, rounded to double once, so that
-    // 3e-5 is the double nearest to 0.00003.
-    const long double power_of_ten = static_cast<long double>(exponent.number);
+// Mantissa, power and product in extended precision, rounded to double once, so that 3e-5 is
+// the double nearest to 0.00003.
+EntryResult Entry::with_exponent(CommandCode command, double exponent) {
+    const long double power_of_ten = static_cast<long double>(exponent);
     if (const std::optional<ErrorKind> error = checked::pow_error(10.0L, power_of_ten)) {
-        return EntryResult{EntryEnd::out_of_range, exponent.command, 0.0, *error};
+        return result(EntryEnd::out_of_range, command, 0.0, *error);
     }
     const long double mantissa = std::strtold(text_.data(), nullptr);
     const double value = static_cast<double>(mantissa * std::pow(10.0L, power_of_ten));
     if (const std::optional<ErrorKind> error = infinity_error(value)) {
-        return EntryResult{EntryEnd::out_of_range, exponent.command, 0.0, *error};
+        return result(EntryEnd::out_of_range, command, 0.0, *error);
     }
-    return EntryResult{EntryEnd::command_key, exponent.command, value, {}};
+    return result(EntryEnd::command_key, command, value);
 }
 
 } // namespace
@@ -321,12 +363,9 @@ bool is_in_set(int c, const char* set) {
     return member != '\0' && std::strchr(set, member) != nullptr;
 }
 
-EntryResult enter_number(std::span<char, entry_text_size> text) {
-    return Entry(main_field, text).run();
-}
-
-EntryResult enter_exponent(std::span<char, entry_text_size> text) {
-    return Entry(exponent_field, text).run();
+EntryResult enter_number(Session& session, const CalcState& state, EntryText text) {
+    LiftDecision lift{false, state.digit_lift, state.recall_lift};
+    return Entry(session, state, main_field, text, lift).run();
 }
 
 } // namespace rpn

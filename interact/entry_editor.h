@@ -1,9 +1,13 @@
 // The entry line editor: shows X, takes a typed number with a decimal point, a sign change
-// and a power-of-ten exponent, and the command key that ends it.
+// and a power-of-ten exponent, and the command key that ends it. It changes nothing of the
+// state: it returns what it decided, and the cycle commits it.
 #pragma once
 
 #include "compute/errors.h"
+#include "compute/number_format.h"
+#include "model/calc_state.h"
 #include "model/commands.h"
+#include "screen/session.h"
 
 #include <cstdint>
 #include <span>
@@ -22,8 +26,8 @@ struct EntryColours {
 
 inline constexpr EntryColours cycle_colours{7, 0, 15, 0, 15, 0};
 
-// Size of an entry text buffer: the text and its terminating NUL.
-inline constexpr std::size_t entry_text_size = 82;
+// An entry's text buffer: the text of a number and its terminating NUL.
+using EntryText = std::span<char, number_text_size>;
 
 // Whether the low 8 bits of c are one of the characters of the NUL-terminated key set; the
 // code 0 is in no set.
@@ -34,23 +38,25 @@ enum class EntryEnd : std::uint8_t {
     command_key,  // a key of command_keys: the number and the key's command
     cleared,      // Backspace took away the last character, or found none: the command is CLX
     out_of_range, // the number with its exponent lies outside the double range: the error
+    stopped,      // the keys ended, or the report listener stopped the run: nothing to commit
 };
 
+// What the entry decided: the command and its number, and the stack lift and the lift flags
+// that the entry leaves.
 struct EntryResult {
     EntryEnd end;
     CommandCode command; // the command to perform; CLX when cleared
     double number;       // command_key: the number entered, read from the text
     ErrorKind error;     // out_of_range: the error to report
+    bool lifted;         // the stack was lifted once, for a new number
+    std::int16_t digit_lift;
+    std::int16_t recall_lift;
 };
 
-// The main entry on the X line. Shows X, lifts the stack when a number is begun while
-// digit_lift is set, takes "m" on an empty line as CHS and "e" as the start of the exponent.
-// The text starts as X's text, which an entry without typing reads back. Sets digit_lift and
-// recall_lift as the entry leaves them; changes nothing else of calc but the lifted stack.
-EntryResult enter_number(std::span<char, entry_text_size> text);
-
-// The exponent's entry on the same line: up to three digits and a sign change; never
-// out_of_range. A cleared exponent clears digit_lift and recall_lift.
-EntryResult enter_exponent(std::span<char, entry_text_size> text);
+// The main entry on the X line. Shows X of the state, lifts the stack (on the screen, and in
+// its result) when a number is begun while digit_lift is set, takes "m" on an empty line as
+// CHS and "e" as the start of the exponent. The text starts as X's text, which an entry
+// without typing reads back.
+EntryResult enter_number(Session& session, const CalcState& state, EntryText text);
 
 } // namespace rpn

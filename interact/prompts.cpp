@@ -5,15 +5,12 @@
 // a change; Esc ends the program.
 #include "interact/prompts.h"
 
-#include "compute/registers.h"
-#include "interact/command_cycle.h"
 #include "interact/entry_editor.h"
 #include "screen/console.h"
-#include "screen/panels.h"
+#include "screen/places.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -21,102 +18,103 @@ namespace rpn {
 
 namespace {
 
-// Key sets, NUL-terminated.
-constexpr char digit_keys[] = "0123456789\b\x1b";
-constexpr char store_keys[] = "0123456789+-*/\b\x1b";
-
-// STO's register arithmetic: the key, and the prompt written after "STO ".
-struct OperationKey {
-    char key;
-    std::string_view prompt;
-    RegisterOperation operation;
+struct PromptText {
+    CommandCode code;
+    std::string_view text;
 };
 
-constexpr std::array<OperationKey, 4> operation_keys{{
-    {'+', "+ ", RegisterOperation::add},
-    {'-', "- ", RegisterOperation::subtract},
-    {'*', "* ", RegisterOperation::multiply},
-    {'/', "/ ", RegisterOperation::divide},
+// The prompt of each command that reads an operand.
+constexpr std::array<PromptText, 4> prompt_texts{{
+    {FIX, "FIX "},
+    {SCI, "SCI "},
+    {STO, "STO "},
+    {RCL, "RCL "},
 }};
+static_assert(std::ranges::count_if(commands, [](const Command& command) {
+                  return command.operand != Operand::none;
+              }) == std::ssize(prompt_texts));
 
-bool is_digit_key(std::uint8_t key) {
-    return key >= '0' && key <= '9';
-}
-int digit_of(std::uint8_t key) {
-    return key - '0';
-}
+constexpr std::string_view digit_keys = "0123456789";
 
-void show_prompt(std::string_view text) {
-    move_cursor(message_place.column, message_place.row);
-    set_text_colour(cycle_colours.prompt_fg);
-    set_text_background(cycle_colours.prompt_bg);
-    put_string(text);
-}
-
-// Reads keys until one of the set arrives and returns it; Esc does not return.
-std::uint8_t read_key_of(const char* set) {
-    std::uint8_t key = read_key();
-    while (!is_in_set(key, set)) {
-        key = read_key();
+// The keys that a prompt takes, NUL-terminated: digits, for STO's first key also the
+// operations, then Backspace and Esc.
+template <Operand operand>
+constexpr auto prompt_keys = [] {
+    constexpr std::size_t operation_count =
+        operand == Operand::operation_and_digit ? register_operation_keys.size() : 0;
+    std::array<char, digit_keys.size() + operation_count + 3> keys{};
+    std::size_t next = 0;
+    for (const char digit : digit_keys) {
+        keys[next++] = digit;
     }
-    if (key == key_escape) {
-        end_program();
+    for (std::size_t index = 0; index < operation_count; ++index) {
+        keys[next++] = static_cast<char>(register_operation_keys[index].key);
+    }
+    keys[next++] = static_cast<char>(key_backspace);
+    keys[next++] = static_cast<char>(key_escape);
+    return keys;
+}();
+
+void show_prompt(Console& console, std::string_view text) {
+    console.move_cursor(message_place.column, message_place.row);
+    console.set_text_colour(cycle_colours.prompt_fg);
+    console.set_text_background(cycle_colours.prompt_bg);
+    console.put_string(text);
+}
+
+// Reads keys until one of the set arrives; none once the keys have ended.
+std::optional<std::uint8_t> read_key_of(Console& console, const char* set) {
+    std::optional<std::uint8_t> key = console.read_key(KeyWait::other);
+    while (key && !is_in_set(*key, set)) {
+        key = console.read_key(KeyWait::other);
     }
     return key;
 }
 
-// The digit typed at a prompt of digits, or nothing for Backspace.
-std::optional<int> read_digit() {
-    const std::uint8_t key = read_key_of(digit_keys);
-    if (key == key_backspace) {
-        return std::nullopt;
+// How a key of a prompt's set other than a digit or an operation ends the prompt.
+PromptEnd end_of_prompt(std::optional<std::uint8_t> key) {
+    if (!key) {
+        return PromptEnd::stopped;
     }
-    return digit_of(key);
+    return *key == key_escape ? PromptEnd::exit : PromptEnd::left;
 }
 
-Outcome prompt_display_format(CalcState state, std::string_view prompt, std::int16_t sci_mode) {
-    show_prompt(prompt);
-    if (const std::optional<int> digits = read_digit()) {
-        return display_format_command(state, sci_mode, static_cast<std::int16_t>(*digits));
+// The digit that ends a prompt, with the operation read before it, if any.
+PromptResult read_digit(Console& console, std::optional<RegisterOperation> operation) {
+    const std::optional<std::uint8_t> key =
+        read_key_of(console, prompt_keys<Operand::digit>.data());
+    if (!key || !is_digit(*key)) {
+        return {end_of_prompt(key), {}};
     }
-    return state;
+    return {PromptEnd::operand, {digit_value(*key), operation}};
+}
+
+// STO's first key: a digit, or an operation whose key and a blank follow "STO " before the
+// digit is read.
+PromptResult read_operation_and_digit(Console& console) {
+    const std::optional<std::uint8_t> key =
+        read_key_of(console, prompt_keys<Operand::operation_and_digit>.data());
+    if (key && is_digit(*key)) {
+        return {PromptEnd::operand, {digit_value(*key), std::nullopt}};
+    }
+    const RegisterOperationKey* operation = key ? register_operation_for_key(*key) : nullptr;
+    if (operation == nullptr) {
+        return {end_of_prompt(key), {}};
+    }
+    const std::array<char, 2> shown{static_cast<char>(operation->key), ' '};
+    console.put_string(std::string_view(shown.data(), shown.size()));
+    return read_digit(console, operation->operation);
 }
 
 } // namespace
 
-Outcome prompt_fix(CalcState state) {
-    return prompt_display_format(state, "FIX ", 0);
-}
-
-Outcome prompt_sci(CalcState state) {
-    return prompt_display_format(state, "SCI ", 1);
-}
-
-Outcome prompt_recall(CalcState state) {
-    show_prompt("RCL ");
-    if (const std::optional<int> index = read_digit()) {
-        return recall_command(state, *index);
+PromptResult read_operand(Session& session, CommandCode code) {
+    Console& console = session.console;
+    show_prompt(console, std::ranges::find(prompt_texts, code, &PromptText::code)->text);
+    if (commands[code].operand == Operand::operation_and_digit) {
+        return read_operation_and_digit(console);
     }
-    return state;
-}
-
-Outcome prompt_store(CalcState state) {
-    show_prompt("STO ");
-    const std::uint8_t key = read_key_of(store_keys);
-    if (key == key_backspace) {
-        return state;
-    }
-    if (is_digit_key(key)) {
-        return store_command(state, digit_of(key));
-    }
-    // Besides digits and Backspace, the key set holds only the operators of the table.
-    const OperationKey& operation =
-        *std::ranges::find(operation_keys, static_cast<char>(key), &OperationKey::key);
-    put_string(operation.prompt);
-    if (const std::optional<int> index = read_digit()) {
-        return store_with_operation_command(state, operation.operation, *index);
-    }
-    return state;
+    return read_digit(console, std::nullopt);
 }
 
 } // namespace rpn

@@ -1,14 +1,29 @@
-// The prompts of FIX, SCI, STO and RCL: each reads the digit (and for STO the operation) that
-// its command needs and returns the command's outcome. Esc at a prompt ends the program.
+// The prompts of FIX, SCI, STO and RCL: each reads the operand that its command needs, as the
+// command table's operand column says: a digit, or for STO an operation and then a digit.
 #pragma once
 
-#include "compute/outcome.h"
+#include "compute/registers.h"
+#include "model/commands.h"
+#include "screen/session.h"
+
+#include <cstdint>
 
 namespace rpn {
 
-Outcome prompt_fix(CalcState state);
-Outcome prompt_sci(CalcState state);
-Outcome prompt_store(CalcState state);
-Outcome prompt_recall(CalcState state);
+// How a prompt ended.
+enum class PromptEnd : std::uint8_t {
+    operand, // the operand was read: the command runs on it
+    left,    // Backspace: nothing changes
+    exit,    // Esc: the program ends
+    stopped, // the keys ended: the run stops where it is
+};
+
+struct PromptResult {
+    PromptEnd end;
+    CommandOperand operand; // for PromptEnd::operand
+};
+
+// Shows the command's prompt on the X line and reads its operand; the command must take one.
+PromptResult read_operand(Session& session, CommandCode code);
 
 } // namespace rpn

@@ -1,9 +1,10 @@
 #include "interact/reporter.h"
 
 #include "screen/console.h"
-#include "screen/panels.h"
-#include "screen/session.h"
+#include "screen/places.h"
 #include "screen/window.h"
+
+#include <optional>
 
 namespace rpn {
 
@@ -12,32 +13,42 @@ namespace {
 // Yellow, on the black that every reporting place leaves set.
 constexpr int message_colour = 14;
 
-} // namespace
-
-void report_error(ErrorKind kind, const Stack& stack_before) {
-    if (ReportListener* listener = session.report_listener) {
-        listener->error_reported(kind);
+// Any key acknowledges the message and is used up by it; an extended key whole.
+bool read_acknowledgement(Console& console) {
+    const std::optional<std::uint8_t> key = console.read_key(KeyWait::other);
+    if (key == key_extended) {
+        return console.read_key(KeyWait::other).has_value();
     }
-    set_text_colour(message_colour);
-    move_cursor(message_place.column, message_place.row);
-    put_string(error_messages[kind]);
-    beep();
-    hide_cursor();
-    // Any key acknowledges the message and is used up by it; an extended key whole.
-    if (read_key() == key_extended) {
-        read_key();
-    }
-    set_cursor_shape(session.cursor_start_line, session.cursor_end_line);
-    calc.stack = stack_before;
-    calc.last_x = calc.saved_last_x;
-    calc.error_shown = 1;
+    return key.has_value();
 }
 
-void refuse_key(std::uint8_t key) {
-    if (ReportListener* listener = session.report_listener) {
-        listener->key_refused(key);
+} // namespace
+
+RunGoesOn report_error(Session& session, ErrorKind kind) {
+    if (ReportListener* listener = session.report_listener;
+        listener != nullptr && listener->error_reported(kind) == RunGoesOn::no) {
+        return RunGoesOn::no;
     }
-    beep();
+    Console& console = session.console;
+    console.set_text_colour(message_colour);
+    console.move_cursor(message_place.column, message_place.row);
+    console.put_string(error_messages[kind]);
+    beep(console);
+    hide_cursor(console);
+    if (!read_acknowledgement(console)) {
+        return RunGoesOn::no;
+    }
+    show_cursor(session);
+    return RunGoesOn::yes;
+}
+
+RunGoesOn refuse_key(Session& session, std::uint8_t key) {
+    if (ReportListener* listener = session.report_listener;
+        listener != nullptr && listener->key_refused(key) == RunGoesOn::no) {
+        return RunGoesOn::no;
+    }
+    beep(session.console);
+    return RunGoesOn::yes;
 }
 
 } // namespace rpn

@@ -2,8 +2,6 @@
 
 namespace rpn {
 
-CalcState calc;
-
 void lift_stack(Stack& stack) {
     stack[stack_t] = stack[stack_z];
     stack[stack_z] = stack[stack_y];
@@ -15,8 +13,8 @@ void drop_stack(Stack& stack) {
     stack[stack_z] = stack[stack_t];
 }
 
-void take_snapshot() {
-    calc.saved_stack = calc.stack;
+void take_snapshot(CalcState& state) {
+    state.saved_stack = state.stack;
 }
 
 } // namespace rpn

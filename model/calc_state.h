@@ -1,5 +1,6 @@
-// The calculator's working state: one global record, and the primitives that move values on a
-// stack. The command cycle commits into the record what the commands compute from a copy of it.
+// The calculator's working state: one record, made by the program start and handed to what
+// needs it, and the primitives that move values on a stack. The command cycle commits into the
+// record what the commands compute from a copy of it.
 #pragma once
 
 #include <array>
@@ -18,6 +19,10 @@ inline constexpr int register_count = 10;
 
 using Stack = std::array<double, stack_depth>;
 using Registers = std::array<double, register_count>;
+
+// How every number is shown: the fixed form where its magnitude allows, or the exponent form.
+// A state file may hold a value that is neither; it shows as SCI and is kept as it stands.
+enum class DisplayMode : std::int16_t { fix, sci };
 
 struct CalcState {
     // The RPN stack: index 0 is X, 1 Y, 2 Z, 3 T.
@@ -39,20 +44,17 @@ struct CalcState {
     std::int16_t digit_lift = 0;
     // 1: RCL, LASTx and PI lift the stack before they put their value into X.
     std::int16_t recall_lift = 1;
-    // Display format of every number shown: 0 FIX, 1 SCI.
-    std::int16_t sci_mode = 0;
+    // Display format of every number shown.
+    DisplayMode display_mode = DisplayMode::fix;
     // Digits with which X is shown on the entry line, 0 to 9 (other numbers always use 9).
     std::int16_t display_digits = 9;
 };
-
-// The one instance, for the whole run.
-extern CalcState calc;
 
 // T <- Z, Z <- Y, Y <- X; X keeps its value.
 void lift_stack(Stack& stack);
 // Y <- Z, Z <- T; X and T keep their values.
 void drop_stack(Stack& stack);
 // saved_stack <- stack.
-void take_snapshot();
+void take_snapshot(CalcState& state);
 
 } // namespace rpn

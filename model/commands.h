@@ -72,8 +72,16 @@ enum class RecallLift : std::uint8_t {
 // What the cycle does once the command's outcome is committed.
 enum class After : std::uint8_t {
     next_cycle,
-    redraw_registers, // the register panel at once
-    end_program,      // the exit routine; the program ends
+    redraw_registers,            // the register panel at once
+    redraw_registers_with_stack, // the register panel with every stack panel of the next cycle
+    end_program,                 // the exit routine; the program ends
+};
+
+// What the command reads at its prompt before it runs.
+enum class Operand : std::uint8_t {
+    none,
+    digit,               // a digit: the digits shown, or a register
+    operation_and_digit, // a register, or one of the operations and then a register
 };
 
 struct Command {
@@ -85,6 +93,7 @@ struct Command {
     After after;
     std::string_view name;    // for lists of the keys: the command's name, in ASCII
     std::string_view summary; // and what it does, in a few words
+    Operand operand = Operand::none;
 };
 
 // Every command, indexed by its code.
@@ -142,15 +151,16 @@ inline constexpr Command commands[] = {
     {FACTORIAL, 'F', "F - x!", LastX::operand, RecallLift::set, After::next_cycle, "factorial",
      "X!, of a whole number"},
     {FIX, 'f', "f - FIX", LastX::kept, RecallLift::set, After::next_cycle, "fix",
-     "fixed display, with the digit typed next of decimals"},
+     "fixed display, with the digit typed next of decimals", Operand::digit},
     {ENTER, key_enter, "", LastX::kept, RecallLift::as_entered, After::next_cycle, "enter",
      "end the number typed; copy X into Y"},
     {SCI, 'E', "E - SCI", LastX::kept, RecallLift::set, After::next_cycle, "sci",
-     "exponent display, with the digit typed next of decimals"},
-    {STO, '[', "[ - STO", LastX::kept, RecallLift::set, After::next_cycle, "sto",
-     "X into the register typed next; + - * / first: R op X"},
-    {RCL, ']', "] - RCL", LastX::kept, RecallLift::set, After::next_cycle, "rcl",
-     "recall the register typed next"},
+     "exponent display, with the digit typed next of decimals", Operand::digit},
+    // The prompt of STO and RCL may have changed or shown a register, even when left.
+    {STO, '[', "[ - STO", LastX::kept, RecallLift::set, After::redraw_registers_with_stack, "sto",
+     "X into the register typed next; + - * / first: R op X", Operand::operation_and_digit},
+    {RCL, ']', "] - RCL", LastX::kept, RecallLift::set, After::redraw_registers_with_stack, "rcl",
+     "recall the register typed next", Operand::digit},
     {ROLL_DOWN, 'R', "R - R\x19", LastX::kept, RecallLift::set, After::next_cycle, "roll down",
      "roll the stack down: Y into X, X into T"},
     {ROLL_UP, 'U', "U - R\x18", LastX::kept, RecallLift::set, After::next_cycle, "roll up",
@@ -222,5 +232,51 @@ constexpr CommandCode command_for_key(std::uint8_t key) {
     return CLX;
 }
 static_assert(command_for_key('s') == SINE && command_for_key('}') == HMS_MINUS);
+
+// Whether the code is one of the table's: a state file may hold any other.
+constexpr bool is_command_code(int code) {
+    return code >= 0 && code < command_count;
+}
+
+// The keys of the commands that read this kind of operand, in table order.
+template <Operand operand>
+inline constexpr auto operand_command_keys = [] {
+    constexpr auto count = std::ranges::count_if(
+        commands, [](const Command& command) { return command.operand == operand; });
+    std::array<char, count> keys{};
+    std::size_t next = 0;
+    for (const Command& command : commands) {
+        if (command.operand == operand) {
+            keys[next++] = static_cast<char>(command.key);
+        }
+    }
+    return keys;
+}();
+
+// STO's register arithmetic, with X as the right operand, and the key that chooses each at
+// STO's prompt.
+enum class RegisterOperation : std::uint8_t { add, subtract, multiply, divide };
+
+struct RegisterOperationKey {
+    std::uint8_t key;
+    RegisterOperation operation;
+};
+
+inline constexpr std::array<RegisterOperationKey, 4> register_operation_keys{{
+    {'+', RegisterOperation::add},
+    {'-', RegisterOperation::subtract},
+    {'*', RegisterOperation::multiply},
+    {'/', RegisterOperation::divide},
+}};
+
+// The operation that the key chooses at STO's prompt, if any.
+constexpr const RegisterOperationKey* register_operation_for_key(std::uint8_t key) {
+    for (const RegisterOperationKey& operation : register_operation_keys) {
+        if (operation.key == key) {
+            return &operation;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace rpn

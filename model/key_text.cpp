@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <utility>
 #include <variant>
 
@@ -22,8 +23,9 @@ constexpr char comment_mark = '#';
 static_assert(std::string_view(command_keys.data()).find(comment_mark) == std::string_view::npos);
 // X<>Y twice: ends a number's entry and leaves the stack and LASTx as they were.
 constexpr std::string_view entry_closing_keys = "\\\\";
-constexpr char first_printable = '!';
-constexpr char last_printable = '~';
+// The characters that show a mark: a word holds nothing else, since blanks separate words.
+constexpr char first_graphic = '!';
+constexpr char last_graphic = '~';
 
 // The largest exponent that the exponent entry's digits can write: all nines.
 constexpr long long largest_exponent = [] {
@@ -46,10 +48,6 @@ constexpr std::array<NamedKey, 4> named_key_table{{
     {"<BS>", key_backspace},
     {"<Esc>", key_escape},
 }};
-
-bool is_digit(char character) {
-    return character >= '0' && character <= '9';
-}
 
 bool is_letter(char character) {
     return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
@@ -294,7 +292,7 @@ struct WordKeys {
 
 WordKeys word_keys(std::string_view word, std::size_t offset) {
     const auto unprintable = std::find_if(word.begin(), word.end(), [](char character) {
-        return character < first_printable || character > last_printable;
+        return character < first_graphic || character > last_graphic;
     });
     if (unprintable != word.end()) {
         throw KeyTextError(std::string(word), offset,
@@ -339,22 +337,26 @@ std::size_t next_word_start(std::string_view text, std::size_t from) {
 
 // Where the keys typed so far leave the calculator, as far as the next key's meaning goes: at
 // the entry line, with or without a number being typed there, or at a prompt that waits for
-// its digit (FIX, SCI, RCL, and STO after its operation) or for STO's operation or digit.
+// its digit or for STO's operation or digit. The command table says which keys prompt.
 class KeyPosition {
   public:
     void type(std::string_view keys) {
         for (const char key : keys) {
-            type(key);
+            type(static_cast<std::uint8_t>(key));
         }
     }
     // A digit or point typed now would go on typing a number.
     bool number_under_way() const { return at_ == At::entry && number_under_way_; }
 
   private:
-    enum class At { entry, digit_prompt, store_prompt };
+    enum class At { entry, digit_prompt, operation_prompt };
 
-    void type(char key) {
-        if (at_ == At::store_prompt && (key == '+' || key == '-' || key == '*' || key == '/')) {
+    static bool is_one_of(std::uint8_t key, std::span<const char> keys) {
+        return std::ranges::find(keys, static_cast<char>(key)) != keys.end();
+    }
+
+    void type(std::uint8_t key) {
+        if (at_ == At::operation_prompt && register_operation_for_key(key) != nullptr) {
             at_ = At::digit_prompt;
         } else if (at_ != At::entry) {
             // A prompt takes its digit and passes over other keys.
@@ -367,10 +369,10 @@ class KeyPosition {
             // m changes the sign of a number under way, or of X on an empty line; any other
             // key ends the entry (or, Backspace, may).
             number_under_way_ = false;
-            if (key == 'f' || key == 'E' || key == ']') {
+            if (is_one_of(key, operand_command_keys<Operand::digit>)) {
                 at_ = At::digit_prompt;
-            } else if (key == '[') {
-                at_ = At::store_prompt;
+            } else if (is_one_of(key, operand_command_keys<Operand::operation_and_digit>)) {
+                at_ = At::operation_prompt;
             }
         }
     }
@@ -400,7 +402,7 @@ std::string_view keys_between(const KeyPosition& position, bool after_retyped_nu
 std::string quoted(std::string_view token) {
     std::string text = "\"";
     for (const char character : token) {
-        text += character >= first_printable && character <= last_printable
+        text += character >= first_graphic && character <= last_graphic
                     ? std::string(1, character)
                     : "\\x" + describe_character(character).substr(2);
     }

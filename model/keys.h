@@ -12,6 +12,17 @@ inline constexpr std::uint8_t key_backspace = 8;
 inline constexpr std::uint8_t key_enter = 13;
 inline constexpr std::uint8_t key_escape = 27;
 
+// "0" to "9": the digits of a number, and the digit that a prompt takes.
+constexpr bool is_digit(char character) {
+    return character >= '0' && character <= '9';
+}
+constexpr bool is_digit(std::uint8_t key) {
+    return key >= '0' && key <= '9';
+}
+constexpr int digit_value(std::uint8_t key) {
+    return key - '0';
+}
+
 // The most digits and points that the main entry line and the exponent entry take: the
 // max_chars of their calls. A sign that "m" adds counts against them: once it is there, one
 // digit fewer fits, while a sign added to a full field makes its text one character longer.

@@ -1,4 +1,4 @@
-// The state file is the 132-byte image of calc's stored fields, each at a fixed offset with a
+// The state file is the 132-byte image of the state's stored fields, each at a fixed offset with a
 // fixed width, little-endian: doubles as their IEEE 754 bit pattern, integers as 16-bit two's
 // complement. There is no header, version or checksum, and nothing is checked for range when
 // it is read back.
@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 #include <utility>
 
@@ -52,23 +53,28 @@ static_assert(registers_offset == 32 && command_code_offset == 112 && sci_mode_o
               last_x_offset == 122 && display_digits_offset == 130);
 static_assert(display_digits_offset + int16_width == state_file_size);
 
-// Every stored field of calc with its offset, in file order. Encoding and decoding both walk
-// this one list, so they cannot disagree about the layout.
-template <typename OnDouble, typename OnInt16>
-void for_each_stored_field(OnDouble on_double, OnInt16 on_int16) {
+// The display mode is stored as its value: FIX 0, SCI 1, and whatever else a file held.
+static_assert(static_cast<std::int16_t>(DisplayMode::fix) == 0 &&
+              static_cast<std::int16_t>(DisplayMode::sci) == 1);
+
+// Every stored field of the state with its offset, in file order. Encoding and decoding both
+// walk this one list, so they cannot disagree about the layout. State is CalcState, const for
+// encoding.
+template <typename State, typename OnDouble, typename OnInt16>
+void for_each_stored_field(State& state, OnDouble on_double, OnInt16 on_int16) {
     for (std::size_t index = 0; index < stack_depth; ++index) {
-        on_double(stack_offset + index * double_width, calc.stack[index]);
+        on_double(stack_offset + index * double_width, state.stack[index]);
     }
     for (std::size_t index = 0; index < register_count; ++index) {
-        on_double(registers_offset + index * double_width, calc.registers[index]);
+        on_double(registers_offset + index * double_width, state.registers[index]);
     }
-    on_int16(command_code_offset, calc.command_code);
-    on_int16(error_shown_offset, calc.error_shown);
-    on_int16(digit_lift_offset, calc.digit_lift);
-    on_int16(recall_lift_offset, calc.recall_lift);
-    on_int16(sci_mode_offset, calc.sci_mode);
-    on_double(last_x_offset, calc.last_x);
-    on_int16(display_digits_offset, calc.display_digits);
+    on_int16(command_code_offset, state.command_code);
+    on_int16(error_shown_offset, state.error_shown);
+    on_int16(digit_lift_offset, state.digit_lift);
+    on_int16(recall_lift_offset, state.recall_lift);
+    on_int16(sci_mode_offset, state.display_mode);
+    on_double(last_x_offset, state.last_x);
+    on_int16(display_digits_offset, state.display_digits);
 }
 
 // Stores the low `width` bytes of bits at offset, least significant byte first.
@@ -117,21 +123,6 @@ constexpr char no_state_file_place[] =
 
 // As Linux, give up after this many symbolic links (ELOOP).
 constexpr int symbolic_link_limit = 40;
-
-// What this process knows of its state file, from the start of the run.
-struct StateFileRecord {
-    // Why the file that exists is left unread, as the line to show; while set, no save writes
-    // over it.
-    std::string kept_file_problem;
-    // The image that the file holds, as this run last read or wrote it; none when unknown.
-    std::optional<StateImage> image_in_file;
-    // The state of the last completed command, see note_completed_state.
-    std::optional<StateImage> completed_state;
-    // Why the last save failed; empty once a save has succeeded.
-    std::string save_failure;
-};
-
-StateFileRecord file_record;
 
 std::error_code last_system_error() {
     return {errno, std::system_category()};
@@ -301,9 +292,10 @@ constexpr char file_left_as_it_was[] =
     ": the calculator started from zeros and left the file as it was";
 
 // The file at the path cannot be used: it stays as it is for the rest of the run.
-void keep_unreadable_file(const std::filesystem::path& path, std::string_view reason) {
-    file_record.kept_file_problem = "the state file " + quoted(path) + " cannot be read (" +
-                                    std::string(reason) + ")" + file_left_as_it_was;
+void keep_unreadable_file(StateFile& file, std::string_view reason) {
+    const std::filesystem::path& path = file.path;
+    file.kept_file_problem = "the state file " + quoted(path) + " cannot be read (" +
+                             std::string(reason) + ")" + file_left_as_it_was;
 }
 
 // Whether a file of this size can be a state file: one that a save wrote, or an empty one
@@ -314,22 +306,22 @@ bool has_state_file_size(off_t size) {
 
 // A file that the user named is, by its size, something else (notes, a document given by
 // mistake): reading it would start from nonsense, and a save would destroy it.
-void keep_foreign_file(const std::filesystem::path& path, off_t size) {
-    file_record.kept_file_problem = quoted(path) + " is not a state file (" + std::to_string(size) +
-                                    " bytes, not " + std::to_string(state_file_size) + ")" +
-                                    file_left_as_it_was;
+void keep_foreign_file(StateFile& file, off_t size) {
+    const std::filesystem::path& path = file.path;
+    file.kept_file_problem = quoted(path) + " is not a state file (" + std::to_string(size) +
+                             " bytes, not " + std::to_string(state_file_size) + ")" +
+                             file_left_as_it_was;
 }
 
 // Whether the file opened at path (its status) may be read as the state; if not, it is kept
 // as it is for the rest of the run.
-bool may_read_as_state(const std::filesystem::path& path, StateFilePlace place,
-                       const struct stat& status) {
+bool may_read_as_state(StateFile& file, const struct stat& status) {
     if (!S_ISREG(status.st_mode)) {
-        keep_unreadable_file(path, "not a regular file");
+        keep_unreadable_file(file, "not a regular file");
         return false;
     }
-    if (place == StateFilePlace::named_by_user && !has_state_file_size(status.st_size)) {
-        keep_foreign_file(path, status.st_size);
+    if (file.place == StateFilePlace::named_by_user && !has_state_file_size(status.st_size)) {
+        keep_foreign_file(file, status.st_size);
         return false;
     }
     return true;
@@ -357,31 +349,35 @@ ssize_t read_up_to(int fd, StateImage& image) {
 
 } // namespace
 
-std::filesystem::path state_file_path;
-bool state_file_writable = true;
-StateFilePlace state_file_place = StateFilePlace::default_place;
-
-StateImage encode_state() {
+StateImage encode_state(const CalcState& state) {
     StateImage image{};
     for_each_stored_field(
+        state,
         [&](std::size_t offset, double value) {
             put_little_endian(image, offset, std::bit_cast<std::uint64_t>(value), double_width);
         },
-        [&](std::size_t offset, std::int16_t value) {
-            put_little_endian(image, offset, static_cast<std::uint16_t>(value), int16_width);
+        [&](std::size_t offset, auto value) {
+            put_little_endian(image, offset,
+                              static_cast<std::uint16_t>(static_cast<std::int16_t>(value)),
+                              int16_width);
         });
     return image;
 }
 
-void decode_state(const StateImage& image) {
+void decode_state(const StateImage& image, CalcState& state) {
     for_each_stored_field(
+        state,
         [&](std::size_t offset, double& field) {
             field = std::bit_cast<double>(get_little_endian(image, offset, double_width));
         },
-        [&](std::size_t offset, std::int16_t& field) {
-            field = static_cast<std::int16_t>(
-                static_cast<std::uint16_t>(get_little_endian(image, offset, int16_width)));
+        [&](std::size_t offset, auto& field) {
+            field = static_cast<std::remove_reference_t<decltype(field)>>(
+                static_cast<std::int16_t>(get_little_endian(image, offset, int16_width)));
         });
+}
+
+std::int16_t stored_display_mode(DisplayMode mode) {
+    return static_cast<std::int16_t>(mode);
 }
 
 std::filesystem::path default_state_file_path() {
@@ -398,51 +394,47 @@ std::filesystem::path default_state_file_path() {
     return {};
 }
 
-void reset_state_file_record() {
-    file_record = StateFileRecord{};
-}
-
-std::int16_t load_state_file() {
-    if (state_file_path.empty()) {
-        return 0;
+bool load_state_file(StateFile& file, CalcState& state) {
+    if (file.path.empty()) {
+        return false;
     }
     // Without O_NONBLOCK, opening a FIFO would wait for a writer, on a blank screen.
-    const int fd = ::open(state_file_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         // Nothing at the path (a dangling link included) is a first run; anything else is a
         // file that is there and must be kept.
         if (errno != ENOENT && errno != ENOTDIR) {
-            keep_unreadable_file(state_file_path, std::strerror(errno));
+            keep_unreadable_file(file, std::strerror(errno));
         }
-        return 0;
+        return false;
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
-        keep_unreadable_file(state_file_path, std::strerror(errno));
+        keep_unreadable_file(file, std::strerror(errno));
         ::close(fd);
-        return 0;
+        return false;
     }
-    if (!may_read_as_state(state_file_path, state_file_place, status)) {
+    if (!may_read_as_state(file, status)) {
         ::close(fd);
-        return 0;
+        return false;
     }
     // The file's bytes overlay the image of the state as it is, so a short file changes only
     // the bytes it has: a field that the end cuts takes the bytes that are there and keeps
     // its own after them, and the fields past the end keep their values. Bytes after the
     // image are not read.
-    StateImage image = encode_state();
+    StateImage image = encode_state(state);
     const ssize_t count = read_up_to(fd, image);
     const int read_error = errno;
     ::close(fd);
     if (count < 0) {
-        keep_unreadable_file(state_file_path, std::strerror(read_error));
-        return 0;
+        keep_unreadable_file(file, std::strerror(read_error));
+        return false;
     }
-    decode_state(image);
+    decode_state(image, state);
     if (status.st_size == static_cast<off_t>(state_file_size)) {
-        file_record.image_in_file = image;
+        file.image_in_file = image;
     }
-    return 1;
+    return true;
 }
 
 std::error_code save_state_image(const std::filesystem::path& path, const StateImage& image,
@@ -490,48 +482,48 @@ std::error_code save_state_image(const std::filesystem::path& path, const StateI
 namespace {
 
 // Writes the image into the state file, keeping the record of what the file holds.
-bool save_image(const StateImage& image) {
-    if (!state_file_writable) {
+bool save_image(StateFile& file, const StateImage& image) {
+    if (!file.writable) {
         return false;
     }
-    if (state_file_place == StateFilePlace::unavailable) {
-        file_record.save_failure = no_state_file_place;
+    if (file.place == StateFilePlace::unavailable) {
+        file.save_failure = no_state_file_place;
         return false;
     }
-    if (state_file_path.empty() || !file_record.kept_file_problem.empty()) {
+    if (file.path.empty() || !file.kept_file_problem.empty()) {
         return false;
     }
-    const MissingFolders missing_folders = state_file_place == StateFilePlace::default_place
+    const MissingFolders missing_folders = file.place == StateFilePlace::default_place
                                                ? MissingFolders::are_made
                                                : MissingFolders::are_an_error;
     if (const std::error_code error =
-            save_state_image(state_file_path, image, missing_folders, ::rename)) {
-        file_record.save_failure = error.message();
+            save_state_image(file.path, image, missing_folders, ::rename)) {
+        file.save_failure = error.message();
         return false;
     }
-    file_record.image_in_file = image;
-    file_record.save_failure.clear();
+    file.image_in_file = image;
+    file.save_failure.clear();
     return true;
 }
 
 } // namespace
 
-bool save_state_file() {
-    return save_image(encode_state());
+bool save_state_file(StateFile& file, const CalcState& state) {
+    return save_image(file, encode_state(state));
 }
 
-void note_completed_state() {
-    file_record.completed_state = encode_state();
+void note_completed_state(StateFile& file, const CalcState& state) {
+    file.completed_state = encode_state(state);
 }
 
-void save_completed_state() {
-    if (file_record.completed_state && file_record.completed_state != file_record.image_in_file) {
-        save_image(*file_record.completed_state);
+void save_completed_state(StateFile& file) {
+    if (file.completed_state && file.completed_state != file.image_in_file) {
+        save_image(file, *file.completed_state);
     }
 }
 
-void remove_abandoned_temporary_files() {
-    std::filesystem::path target = state_file_path;
+void remove_abandoned_temporary_files(const StateFile& file) {
+    std::filesystem::path target = file.path;
     if (target.empty() || resolve_links(target)) {
         return;
     }
@@ -550,16 +542,14 @@ void remove_abandoned_temporary_files() {
     }
 }
 
-std::vector<std::string> state_file_problems() {
+std::vector<std::string> state_file_problems(const StateFile& file) {
     std::vector<std::string> problems;
-    if (!file_record.kept_file_problem.empty()) {
-        problems.push_back(file_record.kept_file_problem);
+    if (!file.kept_file_problem.empty()) {
+        problems.push_back(file.kept_file_problem);
     }
-    if (!file_record.save_failure.empty()) {
-        const std::string where =
-            state_file_path.empty() ? std::string() : " to " + quoted(state_file_path);
-        problems.push_back("the state could not be saved" + where + ": " +
-                           file_record.save_failure);
+    if (!file.save_failure.empty()) {
+        const std::string where = file.path.empty() ? std::string() : " to " + quoted(file.path);
+        problems.push_back("the state could not be saved" + where + ": " + file.save_failure);
     }
     return problems;
 }

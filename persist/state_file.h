@@ -2,11 +2,15 @@
 // carried from one run to the next in a fixed 132-byte little-endian image.
 #pragma once
 
+#include "model/calc_state.h"
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rpn {
@@ -14,22 +18,19 @@ namespace rpn {
 inline constexpr std::size_t state_file_size = 132;
 using StateImage = std::array<std::uint8_t, state_file_size>;
 
-// The image of calc's stored fields.
-StateImage encode_state();
-// Sets calc's stored fields from an image.
-void decode_state(const StateImage& image);
+// The image of the state's stored fields.
+StateImage encode_state(const CalcState& state);
+// Sets the state's stored fields from an image.
+void decode_state(const StateImage& image, CalcState& state);
+
+// The display mode as the file stores it: 0 FIX, 1 SCI; any other stored value is kept.
+std::int16_t stored_display_mode(DisplayMode mode);
 
 // Where the state file lives: $XDG_STATE_HOME/rpncalc/calc.$$$, or
 // ~/.local/state/rpncalc/calc.$$$; empty when neither can be named.
 std::filesystem::path default_state_file_path();
 
-// The file that load_state_file and save_state_file use; empty means none (the state is
-// neither loaded nor kept).
-extern std::filesystem::path state_file_path;
-// Whether saves write that file; a run that only reads its state leaves the file as it was.
-extern bool state_file_writable;
-
-// Where state_file_path came from, which decides how far the file is trusted.
+// Where the state file's path came from, which decides how far the file is trusted.
 enum class StateFilePlace {
     // The program's own place: missing folders are made (mode 0700), and a damaged file is
     // read as far as it goes and then saved over.
@@ -37,46 +38,64 @@ enum class StateFilePlace {
     // A file that the user named: one whose size is not that of a state file (nor 0) is not
     // read and never saved over, and a missing folder is a failed save, not made.
     named_by_user,
-    // No default place could be formed (state_file_path is empty): a save fails and says so.
+    // No default place could be formed (the path is empty): a save fails and says so.
     unavailable,
 };
-extern StateFilePlace state_file_place;
 
-// Forgets what this process has learnt of the state file (a file kept unread, a failed save,
-// what the file holds): each run of the program, and each test, starts without it.
-void reset_state_file_record();
+// The state file of one run and what the run has learnt of it: a fresh one knows nothing yet.
+struct StateFile {
+    StateFile() = default;
+    explicit StateFile(std::filesystem::path file_path, bool saves_write = true,
+                       StateFilePlace path_place = StateFilePlace::default_place)
+        : path(std::move(file_path)), writable(saves_write), place(path_place) {}
 
-// Reads the file into calc. Returns 1 when the file could be read, whatever it held, else 0.
-// A file that exists but cannot be read, is not a regular file, or (named by the user) is
-// not a state file by its size, is never written over afterwards, and state_file_problems
-// says why.
-std::int16_t load_state_file();
+    // The file that load_state_file and save_state_file use; empty means none (the state is
+    // neither loaded nor kept).
+    std::filesystem::path path;
+    // Whether saves write that file; a run that only reads its state leaves the file as it was.
+    bool writable = true;
+    StateFilePlace place = StateFilePlace::default_place;
+    // Why the file that exists is left unread, as the line to show; while set, no save writes
+    // over it.
+    std::string kept_file_problem;
+    // The image that the file holds, as this run last read or wrote it; none when unknown.
+    std::optional<StateImage> image_in_file;
+    // The state of the last completed command, see note_completed_state.
+    std::optional<StateImage> completed_state;
+    // Why the last save failed; empty once a save has succeeded.
+    std::string save_failure;
+};
 
-// Writes calc into the file, atomically; through a symbolic link, the link's final target
-// gets the new state, with the permission bits that it had (0600 for a new file). A file
-// without its owner's write bit is not replaced. Returns whether the file now holds calc. A
-// failure stays in state_file_problems until a later save succeeds; with no path, or a file
-// kept unread, nothing is written.
-bool save_state_file();
+// Reads the file into the state. Returns whether the file could be read, whatever it held. A
+// file that exists but cannot be read, is not a regular file, or (named by the user) is not a
+// state file by its size, is never written over afterwards, and state_file_problems says why.
+bool load_state_file(StateFile& file, CalcState& state);
 
-// Keeps calc's stored fields as the state of the last completed command, the one that
-// save_completed_state writes: a command under way may have changed calc already (an entry
-// lifts the stack at its first digit), and a save must never hold half a command.
-void note_completed_state();
+// Writes the state into the file, atomically; through a symbolic link, the link's final
+// target gets the new state, with the permission bits that it had (0600 for a new file). A
+// file without its owner's write bit is not replaced. Returns whether the file now holds the
+// state. A failure stays in state_file_problems until a later save succeeds; with no path, or
+// a file kept unread, nothing is written.
+bool save_state_file(StateFile& file, const CalcState& state);
+
+// Keeps the state's stored fields as the state of the last completed command, the one that
+// save_completed_state writes: a command under way may change the state before it completes,
+// and a save must never hold half a command.
+void note_completed_state(StateFile& file, const CalcState& state);
 
 // Writes the state that note_completed_state kept, unless the file holds it already (as this
 // run last read or wrote it), so that a moment of idleness costs nothing when nothing changed.
-void save_completed_state();
+void save_completed_state(StateFile& file);
 
 // Removes the temporary files that saves cut short (a kill, a crash, a power cut) left
 // beside the state file: only regular files with the temporary name of this state file,
 // owned by this user, of mode 0600 and 0 or 132 bytes. One less than ten seconds old is left
 // alone: it may belong to another instance that is saving at this moment.
-void remove_abandoned_temporary_files();
+void remove_abandoned_temporary_files(const StateFile& file);
 
 // One line for each thing that stands in the way of the state being kept: a file that could
 // not be read and so is left alone, the last save that failed. Empty when the file holds the
 // state as last saved.
-std::vector<std::string> state_file_problems();
+std::vector<std::string> state_file_problems(const StateFile& file);
 
 } // namespace rpn

@@ -1,152 +1,112 @@
 #include "screen/console.h"
 
-#include "screen/session.h"
-
-#include <algorithm>
-#include <cassert>
 #include <utility>
 
 namespace rpn {
 
 namespace {
 
-// The session's console, the state that every function here works on.
-Console& console = session.console;
-
 constexpr std::uint8_t bell_byte = 7;
 constexpr std::uint8_t backspace_byte = 8;
 constexpr std::uint8_t line_feed_byte = 10;
 constexpr std::uint8_t carriage_return_byte = 13;
-
-int window_width() {
-    return console.window_right - console.window_left + 1;
-}
-int window_height() {
-    return console.window_bottom - console.window_top + 1;
-}
 
 bool rectangle_on_screen(int left, int top, int right, int bottom) {
     return left >= 1 && top >= 1 && right <= screen_columns && bottom <= screen_rows &&
            left <= right && top <= bottom;
 }
 
-Cell& cell_under_cursor() {
-    return console.screen.at(console.window_left + console.cursor_x - 1,
-                             console.window_top + console.cursor_y - 1);
-}
+} // namespace
 
 // Moves every row of the window up by one and blanks the bottom row in the current attribute.
-void scroll_window_up() {
-    for (int row = console.window_top; row < console.window_bottom; ++row) {
-        for (int column = console.window_left; column <= console.window_right; ++column) {
-            console.screen.at(column, row) = console.screen.at(column, row + 1);
+void Console::scroll_window_up() {
+    for (int row = window_top_; row < window_bottom_; ++row) {
+        for (int column = window_left_; column <= window_right_; ++column) {
+            screen_.at(column, row) = screen_.at(column, row + 1);
         }
     }
-    for (int column = console.window_left; column <= console.window_right; ++column) {
-        console.screen.at(column, console.window_bottom) = Cell{' ', console.attribute};
+    for (int column = window_left_; column <= window_right_; ++column) {
+        screen_.at(column, window_bottom_) = Cell{' ', attribute_};
     }
 }
 
-void line_feed() {
-    if (console.cursor_y < window_height()) {
-        ++console.cursor_y;
+void Console::line_feed() {
+    if (cursor_y_ < window_height()) {
+        ++cursor_y_;
     } else {
         scroll_window_up();
     }
 }
 
-void carriage_return() {
-    console.cursor_x = 1;
-}
-
-void step_back() {
-    if (console.cursor_x > 1) {
-        --console.cursor_x;
+void Console::step_back() {
+    if (cursor_x_ > 1) {
+        --cursor_x_;
     }
 }
 
-void ring_bell() {
-    console.device->ring_bell();
-}
-
 // Shows the byte under the cursor and advances, wrapping and scrolling at the window's edges.
-void show_glyph(std::uint8_t character) {
-    cell_under_cursor() = Cell{character, console.attribute};
-    if (console.cursor_x < window_width()) {
-        ++console.cursor_x;
+void Console::show_glyph(std::uint8_t character) {
+    cell_under_cursor() = Cell{character, attribute_};
+    if (cursor_x_ < window_width()) {
+        ++cursor_x_;
     } else {
         carriage_return();
         line_feed();
     }
 }
 
-} // namespace
-
-Device& console_device() {
-    assert(console.device != nullptr);
-    return *console.device;
+const ScreenImage& Console::screen() {
+    screen_.cursor_column = window_left_ + cursor_x_ - 1;
+    screen_.cursor_row = window_top_ + cursor_y_ - 1;
+    return screen_;
 }
 
-const ScreenImage& console_screen() {
-    console.screen.cursor_column = console.window_left + console.cursor_x - 1;
-    console.screen.cursor_row = console.window_top + console.cursor_y - 1;
-    return console.screen;
-}
-
-void set_window(int left, int top, int right, int bottom) {
+void Console::set_window(int left, int top, int right, int bottom) {
     if (!rectangle_on_screen(left, top, right, bottom)) {
         return;
     }
-    console.window_left = left;
-    console.window_top = top;
-    console.window_right = right;
-    console.window_bottom = bottom;
-    console.cursor_x = 1;
-    console.cursor_y = 1;
+    window_left_ = left;
+    window_top_ = top;
+    window_right_ = right;
+    window_bottom_ = bottom;
+    cursor_x_ = 1;
+    cursor_y_ = 1;
 }
 
-void move_cursor(int column, int row) {
+void Console::move_cursor(int column, int row) {
     if (column < 1 || row < 1 || column > window_width() || row > window_height()) {
         return;
     }
-    console.cursor_x = column;
-    console.cursor_y = row;
+    cursor_x_ = column;
+    cursor_y_ = row;
 }
 
-int cursor_column() {
-    return console.cursor_x;
-}
-int cursor_row() {
-    return console.cursor_y;
+void Console::set_text_colour(int colour) {
+    attribute_ = static_cast<std::uint8_t>((attribute_ & 0x70) | (colour & 0x8F));
 }
 
-void set_text_colour(int colour) {
-    console.attribute = static_cast<std::uint8_t>((console.attribute & 0x70) | (colour & 0x8F));
+void Console::set_text_background(int colour) {
+    attribute_ = static_cast<std::uint8_t>((attribute_ & 0x8F) | ((colour & 0x07) << 4));
 }
 
-void set_text_background(int colour) {
-    console.attribute =
-        static_cast<std::uint8_t>((console.attribute & 0x8F) | ((colour & 0x07) << 4));
+void Console::set_text_attribute(int attribute) {
+    attribute_ = static_cast<std::uint8_t>(attribute);
 }
 
-void set_text_attribute(int attribute) {
-    console.attribute = static_cast<std::uint8_t>(attribute);
-}
-
-void clear_window() {
-    for (int row = console.window_top; row <= console.window_bottom; ++row) {
-        for (int column = console.window_left; column <= console.window_right; ++column) {
-            console.screen.at(column, row) = Cell{' ', console.attribute};
+void Console::clear_window() {
+    for (int row = window_top_; row <= window_bottom_; ++row) {
+        for (int column = window_left_; column <= window_right_; ++column) {
+            screen_.at(column, row) = Cell{' ', attribute_};
         }
     }
-    console.cursor_x = 1;
-    console.cursor_y = 1;
+    cursor_x_ = 1;
+    cursor_y_ = 1;
 }
 
-void put_char(std::uint8_t character) {
+void Console::put_char(std::uint8_t character) {
     switch (character) {
     case bell_byte:
-        ring_bell();
+        device_->ring_bell();
         break;
     case backspace_byte:
         step_back();
@@ -163,39 +123,37 @@ void put_char(std::uint8_t character) {
     }
 }
 
-void put_string(std::string_view text) {
+void Console::put_string(std::string_view text) {
     for (char character : text) {
         put_char(static_cast<std::uint8_t>(character));
     }
 }
 
-void put_char_in_place(std::uint8_t character) {
-    cell_under_cursor() = Cell{character, console.attribute};
+void Console::put_char_in_place(std::uint8_t character) {
+    cell_under_cursor() = Cell{character, attribute_};
 }
 
-ConsoleInfo console_info() {
+ConsoleInfo Console::info() const {
     return ConsoleInfo{
-        .window_left = static_cast<std::uint8_t>(console.window_left),
-        .window_top = static_cast<std::uint8_t>(console.window_top),
-        .window_right = static_cast<std::uint8_t>(console.window_right),
-        .window_bottom = static_cast<std::uint8_t>(console.window_bottom),
-        .attribute = console.attribute,
+        .window_left = static_cast<std::uint8_t>(window_left_),
+        .window_top = static_cast<std::uint8_t>(window_top_),
+        .window_right = static_cast<std::uint8_t>(window_right_),
+        .window_bottom = static_cast<std::uint8_t>(window_bottom_),
+        .attribute = attribute_,
         .normal_attribute = normal_attribute,
-        .current_mode = console.device->video_mode(),
+        .current_mode = device_->video_mode(),
         .screen_height = screen_rows,
         .screen_width = screen_columns,
-        .cursor_x = static_cast<std::uint8_t>(console.cursor_x),
-        .cursor_y = static_cast<std::uint8_t>(console.cursor_y),
+        .cursor_x = static_cast<std::uint8_t>(cursor_x_),
+        .cursor_y = static_cast<std::uint8_t>(cursor_y_),
     };
 }
 
-namespace {
-
 // Calls visit(cell, byte pair) for each cell of the rectangle, row by row from the top, with
 // the two buffer bytes that hold it; refuses a rectangle off the screen or a short buffer.
-template <typename Bytes, typename Visit>
-bool for_each_buffered_cell(int left, int top, int right, int bottom, std::span<Bytes> buffer,
-                            Visit visit) {
+template <typename Self, typename Bytes, typename Visit>
+bool Console::for_each_buffered_cell(Self& self, int left, int top, int right, int bottom,
+                                     std::span<Bytes> buffer, Visit visit) {
     if (!rectangle_on_screen(left, top, right, bottom) ||
         buffer.size() < cell_buffer_size(left, top, right, bottom)) {
         return false;
@@ -203,42 +161,36 @@ bool for_each_buffered_cell(int left, int top, int right, int bottom, std::span<
     auto bytes = buffer.begin();
     for (int row = top; row <= bottom; ++row) {
         for (int column = left; column <= right; ++column, bytes += 2) {
-            visit(console.screen.at(column, row), bytes[0], bytes[1]);
+            visit(self.screen_.at(column, row), bytes[0], bytes[1]);
         }
     }
     return true;
 }
 
-} // namespace
-
-bool copy_screen_to_buffer(int left, int top, int right, int bottom,
-                           std::span<std::uint8_t> buffer) {
+bool Console::copy_screen_to_buffer(int left, int top, int right, int bottom,
+                                    std::span<std::uint8_t> buffer) const {
     return for_each_buffered_cell(
-        left, top, right, bottom, buffer,
+        *this, left, top, right, bottom, buffer,
         [](const Cell& cell, std::uint8_t& character, std::uint8_t& attribute) {
             character = cell.character;
             attribute = cell.attribute;
         });
 }
 
-bool copy_buffer_to_screen(int left, int top, int right, int bottom,
-                           std::span<const std::uint8_t> buffer) {
-    return for_each_buffered_cell(left, top, right, bottom, buffer,
+bool Console::copy_buffer_to_screen(int left, int top, int right, int bottom,
+                                    std::span<const std::uint8_t> buffer) {
+    return for_each_buffered_cell(*this, left, top, right, bottom, buffer,
                                   [](Cell& cell, std::uint8_t character, std::uint8_t attribute) {
                                       cell = Cell{character, attribute};
                                   });
 }
 
-std::uint8_t read_key() {
-    console.device->present(console_screen());
-    if (console.idle_action != nullptr && !console.device->keys_waiting()) {
-        std::exchange(console.idle_action, nullptr)();
+std::optional<std::uint8_t> Console::read_key(KeyWait wait) {
+    device_->present(screen());
+    if (idle_action_ && !device_->keys_waiting()) {
+        std::exchange(idle_action_, nullptr)();
     }
-    return console.device->read_key();
-}
-
-void run_when_idle(void (*action)()) {
-    console.idle_action = action;
+    return device_->read_key(wait);
 }
 
 } // namespace rpn

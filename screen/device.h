@@ -8,17 +8,21 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace rpn {
 
 inline constexpr int screen_columns = 80;
 inline constexpr int screen_rows = 25;
 
+// Attribute of a fresh screen: light grey on black.
+inline constexpr std::uint8_t normal_attribute = 7;
+
 // One cell of the PC text screen: a code-page-437 character and its attribute byte
 // (bits 0-3 foreground, bits 4-6 background, bit 7 blink).
 struct Cell {
     std::uint8_t character = ' ';
-    std::uint8_t attribute = 7;
+    std::uint8_t attribute = normal_attribute;
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
@@ -41,6 +45,12 @@ inline constexpr std::uint8_t caps_lock_bit = 0x40;
 // Bit of a cursor start line that hides the cursor.
 inline constexpr std::uint8_t cursor_hidden_bit = 0x20;
 
+// What a key is read for, as far as a source whose keys can end needs to know: a new entry
+// at the entry line (a run can end there, as its last command left it), the rest of an entry
+// under way (Esc would keep its number in X), or anything else (a prompt, the key that
+// acknowledges an error).
+enum class KeyWait : std::uint8_t { other, new_entry, entry_under_way };
+
 class Device {
   public:
     virtual ~Device() = default;
@@ -49,9 +59,11 @@ class Device {
     // sends only what changed since the previous call.
     virtual void present(const ScreenImage& screen) = 0;
 
-    // Waits for one key and returns its byte, without echo. A key without a character code
-    // is returned as 0, and its scan code is the result of the next call.
-    virtual std::uint8_t read_key() = 0;
+    // Waits for one key, read for the wait given, and returns its byte, without echo. A key
+    // without a character code is returned as 0, and its scan code is the result of the next
+    // call. None once the device's keys have ended (a script that has run out); a terminal's
+    // never do.
+    virtual std::optional<std::uint8_t> read_key(KeyWait wait) = 0;
 
     // Whether read_key would return at once: keys typed ahead, or left of a paste or a script.
     // A beep does not hold such keys back, and the program does its idle work (saving its

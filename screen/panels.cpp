@@ -10,6 +10,7 @@
 #include "model/calc_state.h"
 #include "model/commands.h"
 #include "screen/console.h"
+#include "screen/places.h"
 #include "screen/session.h"
 #include "screen/window.h"
 
@@ -42,12 +43,10 @@ constexpr std::uint8_t tee_right = 0xCC;  // ╠ on the frame's left side
 constexpr std::uint8_t horizontal = 0xCD; // ═
 constexpr std::uint8_t tee_left = 0xB9;   // ╣ on the frame's right side
 
-// Outer window: the frame's left column and top row, the line that divides off the registers,
-// the separator between the stack and the command list, and the two panel titles on lines of
-// the frame.
+// Outer window: the frame's left column and top row, the separator between the stack and the
+// command list, and the two panel titles on lines of the frame.
 constexpr int frame_left_column = 2;
 constexpr int frame_top_row = 1;
-constexpr int register_line_row = 16;
 constexpr int function_separator_column = 33;
 constexpr Place functions_title{50, frame_top_row};
 constexpr Place registers_title{4, register_line_row};
@@ -60,18 +59,17 @@ constexpr Place stack_box{2, 1};
 constexpr int stack_box_width = 28;
 constexpr int stack_box_height = 11;
 
-// Inner window: the labels of the stack box and the X box.
+// Inner window: the labels of the stack box and the X box, each on its field's row.
 struct Label {
-    int column;
     int row;
     std::string_view text;
 };
 constexpr std::array<Label, 5> stack_labels{{
-    {5, 2, "T:"},
-    {5, 4, "Z:"},
-    {5, 6, "Y:"},
-    {5, 8, "X:"},
-    {5, 10, "LASTx:"},
+    {t_field.row, "T:"},
+    {z_field.row, "Z:"},
+    {y_field.row, "Y:"},
+    {x_line.row, "X:"},
+    {last_x_field.row, "LASTx:"},
 }};
 
 // Inner window: the value fields of the panels. LASTx's column after its field is the stack
@@ -109,54 +107,54 @@ constexpr std::array<CommandListRow, 12> command_list{{
 }};
 constexpr Place exit_label_position{45, 14};
 
-void put_char_at(int column, int row, std::uint8_t character) {
-    move_cursor(column, row);
-    put_char(character);
+void put_char_at(Console& console, int column, int row, std::uint8_t character) {
+    console.move_cursor(column, row);
+    console.put_char(character);
 }
 
-void put_string_at(int column, int row, std::string_view text) {
-    move_cursor(column, row);
-    put_string(text);
+void put_string_at(Console& console, int column, int row, std::string_view text) {
+    console.move_cursor(column, row);
+    console.put_string(text);
 }
 
 // A single line down from a double line at top_row to one at bottom_row.
-void draw_separator(int column, int top_row, int bottom_row) {
-    put_char_at(column, top_row, tee_down);
+void draw_separator(Console& console, int column, int top_row, int bottom_row) {
+    put_char_at(console, column, top_row, tee_down);
     for (int row = top_row + 1; row < bottom_row; ++row) {
-        put_char_at(column, row, vertical);
+        put_char_at(console, column, row, vertical);
     }
-    put_char_at(column, bottom_row, tee_up);
+    put_char_at(console, column, bottom_row, tee_up);
 }
 
 // Blanks the field first: the new text may be shorter than the one it replaces.
-void draw_value(ValueField field, double value) {
+void draw_value(Session& session, ValueField field, double value, DisplayMode mode) {
+    Console& console = session.console;
     const Place place = field.place;
     if (field.ends_on_box_side) {
-        put_string_at(place.column, place.row, value_field_blank.substr(1));
+        put_string_at(console, place.column, place.row, value_field_blank.substr(1));
         // The side in the box's own colours: text_fg on the stack area's black.
-        const int value_attribute = console_info().attribute;
-        set_text_colour(session.main_window_spec.text_fg);
-        put_char(vertical);
-        set_text_attribute(value_attribute);
+        const int value_attribute = console.info().attribute;
+        console.set_text_colour(session.main_window_spec.text_fg);
+        console.put_char(vertical);
+        console.set_text_attribute(value_attribute);
     } else {
-        put_string_at(place.column, place.row, value_field_blank);
+        put_string_at(console, place.column, place.row, value_field_blank);
     }
-    move_cursor(place.column, place.row);
-    print_number(value, panel_digits);
+    console.move_cursor(place.column, place.row);
+    print_number(console, value, panel_digits, mode);
 }
 
-// The places of session.shown_fields.
+// The places of the session's shown fields.
 enum ShownFieldIndex : int { t_shown, z_shown, y_shown, last_x_shown, first_register_shown };
 static_assert(first_register_shown + register_count == value_field_count);
 
 // The first of the cells from the field's first column to the one after it, which lie side by
 // side on the screen's row.
 const Cell* field_cells(const Console& console, Place place) {
-    return &console.screen.at(console.window_left + place.column - 1,
-                              console.window_top + place.row - 1);
+    return &console.cell_at(place.column, place.row);
 }
 
-bool same_window_and_attribute(const ShownField& shown, const Console& console) {
+bool same_window_and_attribute(const ShownField& shown, const ConsoleInfo& console) {
     return shown.window_left == console.window_left && shown.window_top == console.window_top &&
            shown.window_right == console.window_right &&
            shown.window_bottom == console.window_bottom && shown.attribute == console.attribute;
@@ -166,139 +164,152 @@ bool same_window_and_attribute(const ShownField& shown, const Console& console) 
 // display mode, with its cells as that drawing left them (nothing has written over them); the
 // cursor ends where the drawing leaves it either way. The window spec, whose colour the LASTx
 // box side takes, is fixed for the run.
-void show_value(ValueField field, double value, ShownField& shown) {
-    const Console& console = session.console;
+void show_value(Session& session, ValueField field, double value, DisplayMode mode,
+                ShownField& shown) {
+    Console& console = session.console;
+    const ConsoleInfo info = console.info();
     const std::uint64_t value_bits = std::bit_cast<std::uint64_t>(value);
-    if (shown.drawn && shown.value_bits == value_bits && shown.sci_mode == calc.sci_mode &&
-        same_window_and_attribute(shown, console) &&
+    if (shown.drawn && shown.value_bits == value_bits && shown.display_mode == mode &&
+        same_window_and_attribute(shown, info) &&
         std::equal(shown.cells.begin(), shown.cells.end(), field_cells(console, field.place))) {
-        move_cursor(shown.cursor_column_after, shown.cursor_row_after);
+        console.move_cursor(shown.cursor_column_after, shown.cursor_row_after);
         return;
     }
-    shown.window_left = console.window_left;
-    shown.window_top = console.window_top;
-    shown.window_right = console.window_right;
-    shown.window_bottom = console.window_bottom;
-    shown.attribute = console.attribute;
-    draw_value(field, value);
+    shown.window_left = info.window_left;
+    shown.window_top = info.window_top;
+    shown.window_right = info.window_right;
+    shown.window_bottom = info.window_bottom;
+    shown.attribute = info.attribute;
+    draw_value(session, field, value, mode);
     shown.drawn = true;
     shown.value_bits = value_bits;
-    shown.sci_mode = calc.sci_mode;
+    shown.display_mode = mode;
     const Cell* cells = field_cells(console, field.place);
     std::copy(cells, cells + shown.cells.size(), shown.cells.begin());
-    shown.cursor_column_after = cursor_column();
-    shown.cursor_row_after = cursor_row();
+    shown.cursor_column_after = console.cursor_column();
+    shown.cursor_row_after = console.cursor_row();
 }
 
-void set_outer_window(const WindowSpec& spec) {
-    set_window(spec.left, spec.top, spec.right, spec.bottom);
+void set_outer_window(Console& console, const WindowSpec& spec) {
+    console.set_window(spec.left, spec.top, spec.right, spec.bottom);
 }
 
 // The inner window's top-left corner is two columns and one row into the rectangle.
-void set_stack_area(const WindowSpec& spec) {
+void set_stack_area(Console& console, const WindowSpec& spec) {
     const int left = spec.left + 2;
     const int top = spec.top + 1;
-    set_window(left, top, left + stack_area_columns - 1, top + stack_area_rows - 1);
+    console.set_window(left, top, left + stack_area_columns - 1, top + stack_area_rows - 1);
 }
 
-void draw_separators(const WindowSpec& spec) {
+void draw_separators(Console& console, const WindowSpec& spec) {
     const int frame_right_column = spec.right - spec.left;
     const int frame_bottom_row = spec.bottom - spec.top + 1;
 
-    move_cursor(frame_left_column, register_line_row);
-    put_char(tee_right);
+    console.move_cursor(frame_left_column, register_line_row);
+    console.put_char(tee_right);
     for (int column = frame_left_column + 1; column < frame_right_column; ++column) {
-        put_char(horizontal);
+        console.put_char(horizontal);
     }
-    put_char(tee_left);
-    put_string_at(registers_title.column, registers_title.row, " REGISTERS ");
+    console.put_char(tee_left);
+    put_string_at(console, registers_title.column, registers_title.row, " REGISTERS ");
 
-    draw_separator(frame_right_column / 2, register_line_row, frame_bottom_row);
-    draw_separator(function_separator_column, frame_top_row, register_line_row);
+    draw_separator(console, frame_right_column / 2, register_line_row, frame_bottom_row);
+    draw_separator(console, function_separator_column, frame_top_row, register_line_row);
 }
 
-void draw_stack_boxes() {
-    move_cursor(stack_box.column, stack_box.row);
-    draw_single_frame(stack_box_width, stack_box_height);
+void draw_stack_boxes(Console& console) {
+    console.move_cursor(stack_box.column, stack_box.row);
+    draw_single_frame(console, stack_box_width, stack_box_height);
     for (const Label& label : stack_labels) {
-        put_string_at(label.column, label.row, label.text);
+        put_string_at(console, stack_label_column, label.row, label.text);
     }
-    move_cursor(x_box.column, x_box.row);
-    draw_single_frame(x_box_width, x_box_height);
+    console.move_cursor(x_box.column, x_box.row);
+    draw_single_frame(console, x_box_width, x_box_height);
 }
 
-void draw_command_list() {
+void draw_command_list(Console& console) {
     for (const CommandListRow& line : command_list) {
         for (std::size_t column = 0; column < command_list_columns.size(); ++column) {
-            put_string_at(command_list_columns[column], line.row, line.labels[column]);
+            put_string_at(console, command_list_columns[column], line.row, line.labels[column]);
         }
     }
 }
 
-void draw_register_labels() {
+void draw_register_labels(Console& console) {
     for (int index = 0; index < register_count; ++index) {
         const std::array<char, 3> label{'R', static_cast<char>('0' + index), ':'};
-        put_string_at(register_label(index).column, register_label(index).row,
+        put_string_at(console, register_label(index).column, register_label(index).row,
                       std::string_view(label.data(), label.size()));
     }
 }
 
+// Whether the last command asks for the registers with every stack panel until the next one.
+// The code is the previous cycle's, or what the state file held before the first command.
+bool registers_shown_with_stack(std::int16_t command_code) {
+    return is_command_code(command_code) &&
+           commands[command_code].after == After::redraw_registers_with_stack;
+}
+
 } // namespace
 
-void draw_help_panel() {
+void draw_help_panel(Session& session) {
+    Console& console = session.console;
     const WindowSpec& spec = session.main_window_spec;
-    set_outer_window(spec);
-    set_text_colour(spec.frame_fg);
-    set_text_background(spec.frame_bg);
-    put_string_at(functions_title.column, functions_title.row, " FUNCTIONS ");
-    draw_separators(spec);
+    set_outer_window(console, spec);
+    console.set_text_colour(spec.frame_fg);
+    console.set_text_background(spec.frame_bg);
+    put_string_at(console, functions_title.column, functions_title.row, " FUNCTIONS ");
+    draw_separators(console, spec);
 
-    set_stack_area(spec);
-    set_text_background(stack_panel_bg);
-    clear_window();
+    set_stack_area(console, spec);
+    console.set_text_background(stack_panel_bg);
+    console.clear_window();
 
-    set_text_colour(spec.text_fg);
-    set_inner_window(spec);
-    draw_stack_boxes();
+    console.set_text_colour(spec.text_fg);
+    set_inner_window(console, spec);
+    draw_stack_boxes(console);
 
-    set_text_colour(spec.text_fg);
-    set_text_background(spec.text_bg);
-    draw_command_list();
-    draw_register_labels();
+    console.set_text_colour(spec.text_fg);
+    console.set_text_background(spec.text_bg);
+    draw_command_list(console);
+    draw_register_labels(console);
 
-    set_text_colour(exit_label_fg);
-    put_string_at(exit_label_position.column, exit_label_position.row, label_of(EXIT));
+    console.set_text_colour(exit_label_fg);
+    put_string_at(console, exit_label_position.column, exit_label_position.row, label_of(EXIT));
 }
 
-void show_stack_panel() {
-    hide_cursor();
-    set_text_colour(stack_panel_fg);
-    set_text_background(stack_panel_bg);
-    show_value({t_field}, calc.stack[stack_t], session.shown_fields[t_shown]);
-    show_value({z_field}, calc.stack[stack_z], session.shown_fields[z_shown]);
-    show_value({y_field}, calc.stack[stack_y], session.shown_fields[y_shown]);
-    show_value({last_x_field, true}, calc.last_x, session.shown_fields[last_x_shown]);
-    set_cursor_shape(session.cursor_start_line, session.cursor_end_line);
-    // command_code still holds the previous cycle's command here.
-    if (calc.command_code == STO || calc.command_code == RCL) {
-        show_register_panel();
+void show_stack_panel(Session& session, const CalcState& state) {
+    Console& console = session.console;
+    hide_cursor(console);
+    console.set_text_colour(stack_panel_fg);
+    console.set_text_background(stack_panel_bg);
+    const DisplayMode mode = state.display_mode;
+    auto& shown = session.shown_fields;
+    show_value(session, {t_field}, state.stack[stack_t], mode, shown[t_shown]);
+    show_value(session, {z_field}, state.stack[stack_z], mode, shown[z_shown]);
+    show_value(session, {y_field}, state.stack[stack_y], mode, shown[y_shown]);
+    show_value(session, {last_x_field, true}, state.last_x, mode, shown[last_x_shown]);
+    show_cursor(session);
+    if (registers_shown_with_stack(state.command_code)) {
+        show_register_panel(session, state);
     }
 }
 
-void show_register_panel() {
-    hide_cursor();
-    set_text_colour(session.main_window_spec.text_fg);
-    set_text_background(session.main_window_spec.text_bg);
+void show_register_panel(Session& session, const CalcState& state) {
+    Console& console = session.console;
+    hide_cursor(console);
+    console.set_text_colour(session.main_window_spec.text_fg);
+    console.set_text_background(session.main_window_spec.text_bg);
     for (int index = 0; index < register_count; ++index) {
-        show_value({register_field(index)}, calc.registers[index],
+        show_value(session, {register_field(index)}, state.registers[index], state.display_mode,
                    session.shown_fields[first_register_shown + index]);
     }
-    set_cursor_shape(session.cursor_start_line, session.cursor_end_line);
+    show_cursor(session);
 }
 
-void print_number(double value, std::int16_t digits) {
+void print_number(Console& console, double value, std::int16_t digits, DisplayMode mode) {
     std::array<char, number_text_size> text;
-    put_string(format_number(text, value, digits, calc.sci_mode));
+    console.put_string(format_number(text, value, digits, mode));
 }
 
 } // namespace rpn

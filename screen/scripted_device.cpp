@@ -11,12 +11,12 @@ void ScriptedDevice::present(const ScreenImage& screen) {
     }
 }
 
-std::uint8_t ScriptedDevice::read_key() {
+std::optional<std::uint8_t> ScriptedDevice::read_key(KeyWait wait) {
     if (next_key_ == keys_.size()) {
         if (keys_run_out_) {
-            return keys_run_out_();
+            return keys_run_out_(wait);
         }
-        throw ScriptExhausted();
+        return std::nullopt;
     }
     return static_cast<std::uint8_t>(keys_[next_key_++]);
 }

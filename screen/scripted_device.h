@@ -6,18 +6,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace rpn {
-
-// Thrown by ScriptedDevice::read_key when every scripted key has been read, so that a
-// test regains control with the program waiting for input.
-struct ScriptExhausted : std::runtime_error {
-    ScriptExhausted() : std::runtime_error("the key script has run out") {}
-};
 
 class ScriptedDevice final : public Device {
   public:
@@ -27,7 +20,7 @@ class ScriptedDevice final : public Device {
         : keys_(std::move(keys)), video_mode_(video_mode) {}
 
     void present(const ScreenImage& screen) override;
-    std::uint8_t read_key() override;
+    std::optional<std::uint8_t> read_key(KeyWait wait) override;
     bool keys_waiting() override { return keys_left() > 0; }
     std::uint8_t shift_state() override { return shift_state_; }
     std::uint8_t video_mode() override { return video_mode_; }
@@ -41,9 +34,9 @@ class ScriptedDevice final : public Device {
 
     // Appends keys to the script.
     void add_keys(std::string_view keys) { keys_.append(keys); }
-    // What a read does once every key has been read: by default it throws ScriptExhausted;
-    // a handler may throw something else, or give a key.
-    void when_keys_run_out(std::function<std::uint8_t()> handler) {
+    // What a read does once every key has been read: by default it finds none, and the keys
+    // have ended; a handler may give a key instead, or none, for the wait of the read.
+    void when_keys_run_out(std::function<std::optional<std::uint8_t>(KeyWait)> handler) {
         keys_run_out_ = std::move(handler);
     }
     void set_shift_state(std::uint8_t state) { shift_state_ = state; }
@@ -72,7 +65,7 @@ class ScriptedDevice final : public Device {
     std::uint8_t video_mode_;
     std::size_t presents_ = 0;
     ScreenImage last_screen_;
-    std::function<std::uint8_t()> keys_run_out_;
+    std::function<std::optional<std::uint8_t>(KeyWait)> keys_run_out_;
     std::vector<unsigned> tones_;
     std::size_t silences_ = 0;
     std::size_t bells_ = 0;

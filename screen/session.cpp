@@ -2,12 +2,31 @@
 
 namespace rpn {
 
-Session session;
+void use_monochrome_scheme(Session& session) {
+    session.main_window_spec = monochrome_window_spec(session.main_window_spec);
+    if (get_video_mode(session.console) == monochrome_video_mode) {
+        session.cursor_start_line = monochrome_cursor_start_line;
+        session.cursor_end_line = monochrome_cursor_end_line;
+    }
+}
 
-void start_session(Device& device, ReportListener* report_listener) {
-    session = Session{};
-    session.console.device = &device;
-    session.report_listener = report_listener;
+// Closing the window on the console itself, and then putting the console back, shows exactly
+// what the exit routine will leave.
+ScreenImage screen_with_main_window_closed(Session& session) {
+    const ScreenSave& screen_save = session.screen_save;
+    if (screen_save.saved_cells == nullptr) {
+        return session.console.screen();
+    }
+    const Console open_console = session.console;
+    put_back_saved_screen(session.console, session.main_window_spec, screen_save.saved_cells,
+                          screen_save.saved_console);
+    const ScreenImage closed = session.console.screen();
+    session.console = open_console;
+    return closed;
+}
+
+void show_cursor(Session& session) {
+    set_cursor_shape(session.console, session.cursor_start_line, session.cursor_end_line);
 }
 
 } // namespace rpn

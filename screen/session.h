@@ -1,12 +1,11 @@
-// The running program's own globals besides the calculator state, in one record, so that one
-// reset starts a run afresh: the program start and every test fixture call start_session, and
-// a field added here is reset with the others.
+// The screen session of one run: the console and what the calculator keeps about its screen,
+// made by the program start (or a test) and handed to what draws or reads keys.
 #pragma once
 
 #include "compute/report_listener.h"
 #include "screen/console.h"
 #include "screen/device.h"
-#include "screen/panels.h"
+#include "screen/places.h"
 #include "screen/window.h"
 
 #include <array>
@@ -14,13 +13,29 @@
 
 namespace rpn {
 
-// What the key being read is for, as far as a run that ends when its keys run out needs to
-// know: a new entry at the entry line (the run can end there, as its last command left it),
-// the rest of an entry under way (Esc would keep its number in X), or anything else (a prompt,
-// the key that acknowledges an error).
-enum class KeyWait : std::uint8_t { other, new_entry, entry_under_way };
+// What a value field was last drawn from and the cells it left there, so that drawing it again
+// with the same value costs a comparison (the stack panel is shown before every entry): the
+// value, the display mode, the window and the attribute it was drawn in, the cells from the
+// field's first column to the one after it, and where the cursor was left.
+struct ShownField {
+    bool drawn = false;
+    std::uint64_t value_bits = 0;
+    DisplayMode display_mode = DisplayMode::fix;
+    int window_left = 0;
+    int window_top = 0;
+    int window_right = 0;
+    int window_bottom = 0;
+    std::uint8_t attribute = 0;
+    std::array<Cell, value_field_cells + 1> cells{};
+    int cursor_column_after = 1;
+    int cursor_row_after = 1;
+};
 
 struct Session {
+    // A fresh session on the device; the listener, if any, hears of every report.
+    explicit Session(Device& device, ReportListener* listener = nullptr)
+        : console(device), report_listener(listener) {}
+
     Console console;
     // The colour scheme of the main window and its rectangle; monochrome at start if asked.
     WindowSpec main_window_spec = colour_window_spec;
@@ -31,16 +46,20 @@ struct Session {
     ScreenSave screen_save;
     // What each value field of the panels shows, in the order T, Z, Y, LASTx, R0 to R9.
     std::array<ShownField, value_field_count> shown_fields;
-    // Set by the entry editor around each of its key reads.
-    KeyWait key_wait = KeyWait::other;
     // Hears of every error report and refused key; may be null.
     ReportListener* report_listener = nullptr;
 };
 
-// The one instance, for the whole run.
-extern Session session;
+// Switches the session's window spec to the monochrome colours and, in video mode 7, its
+// cursor lines.
+void use_monochrome_scheme(Session& session);
 
-// Starts the session afresh on the device, with the listener given.
-void start_session(Device& device, ReportListener* report_listener = nullptr);
+// The screen as closing the session's main window leaves it, the console unchanged: what the
+// user's terminal shows while the program is away from it. Once the window is closed (or before
+// it opens), the console's screen.
+ScreenImage screen_with_main_window_closed(Session& session);
+
+// Shows the cursor with the session's shape.
+void show_cursor(Session& session);
 
 } // namespace rpn

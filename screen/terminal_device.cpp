@@ -21,11 +21,9 @@
 #include <linux/kd.h>
 #endif
 
-#include "screen/console.h"
 #include "screen/cp437.h"
 #include "screen/terminal_glyphs.h"
 #include "screen/terminal_type.h"
-#include "screen/window.h"
 // ncurses last: its macros (erase, move, timeout...) would clash with the standard headers.
 #include "screen/terminal_curses.h"
 
@@ -290,7 +288,7 @@ void TerminalDevice::give_terminal_back() {
     }
     // Without a screen of its own for the program, the terminal keeps what was drawn last: the
     // screen as the program found it, with the cursor where that puts it.
-    const ScreenImage left_behind = screen_with_main_window_closed();
+    const ScreenImage left_behind = screen_left_behind_ ? screen_left_behind_() : latest_;
     draw_screen(left_behind);
     release_terminal_modes();
     endwin();
@@ -393,7 +391,8 @@ void TerminalDevice::draw_cell(int column, int row, Cell cell) {
     mvwaddch(stdscr, row - 1, column - 1, character | attributes | COLOR_PAIR(pair));
 }
 
-std::uint8_t TerminalDevice::read_key() {
+// A terminal's keys never end, whatever they are read for.
+std::optional<std::uint8_t> TerminalDevice::read_key(KeyWait) {
     if (pending_scan_code_) {
         const std::uint8_t scan_code = *pending_scan_code_;
         pending_scan_code_.reset();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -44,8 +45,15 @@ class TerminalDevice final : public Device {
 
     // Gives the terminal back as it was, unless it has gone (hung up); nothing is drawn
     // afterwards. A terminal without an alternate screen is left showing the screen with the
-    // main window closed (screen/window.h), as after suspension. Later calls do nothing.
+    // main window closed (see leave_behind), as after suspension. Later calls do nothing.
     void close();
+
+    // What a terminal without an alternate screen is left showing when the device gives it
+    // back: the screen with the main window closed, as whoever drew the window makes it. Without
+    // it, the screen presented last.
+    void leave_behind(std::function<ScreenImage()> screen) {
+        screen_left_behind_ = std::move(screen);
+    }
 
     void present(const ScreenImage& screen) override;
     // The screen that present() was given last: the one the user saw when the program ended.
@@ -53,7 +61,7 @@ class TerminalDevice final : public Device {
     // Also shows a notice while the terminal is too small for the calculator, and repaints
     // after a resize; neither is a key. A paste is typed as the text form of keys
     // (model/key_text.h) in one piece; one that it refuses types nothing and rings the bell.
-    std::uint8_t read_key() override;
+    std::optional<std::uint8_t> read_key(KeyWait wait) override;
     bool keys_waiting() override;
     // Caps Lock can be read on the Linux console only; elsewhere it reads as off.
     std::uint8_t shift_state() override;
@@ -110,6 +118,7 @@ class TerminalDevice final : public Device {
     // screen), and shows them again when the program ends.
     bool own_screen_ = false;
 
+    std::function<ScreenImage()> screen_left_behind_;
     ScreenImage latest_;         // the image that present() was given last
     ScreenImage shown_;          // what the terminal shows, unless repaint_all_ is set
     bool repaint_all_ = true;    // the terminal's contents are unknown

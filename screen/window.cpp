@@ -1,7 +1,5 @@
 #include "screen/window.h"
 
-#include "screen/session.h"
-
 #include <array>
 #include <cassert>
 #include <new>
@@ -10,12 +8,6 @@
 namespace rpn {
 
 namespace {
-
-// Video mode 7 is monochrome text, whose character cells are taller: its underline cursor
-// sits on lower scan lines.
-constexpr std::uint8_t monochrome_video_mode = 7;
-constexpr std::uint8_t monochrome_cursor_start_line = 11;
-constexpr std::uint8_t monochrome_cursor_end_line = 12;
 
 struct Tone {
     unsigned frequency_hz;
@@ -39,150 +31,130 @@ constexpr BoxCharacters double_lines{0xC9, 0xCD, 0xBB, 0xBA, 0xC8, 0xBC}; // ╔
 constexpr BoxCharacters single_lines{0xDA, 0xC4, 0xBF, 0xB3, 0xC0, 0xD9}; // ┌ ─ ┐ │ └ ┘
 
 // Writes a corner, width - 2 horizontals and the other corner from the cursor.
-void draw_box_line(std::uint8_t left_corner, std::uint8_t horizontal, std::uint8_t right_corner,
-                   int width) {
-    put_char(left_corner);
+void draw_box_line(Console& console, std::uint8_t left_corner, std::uint8_t horizontal,
+                   std::uint8_t right_corner, int width) {
+    console.put_char(left_corner);
     for (int column = 0; column < width - 2; ++column) {
-        put_char(horizontal);
+        console.put_char(horizontal);
     }
-    put_char(right_corner);
+    console.put_char(right_corner);
 }
 
 // The box must lie inside the window with its bottom-right corner short of the window's last
 // cell, or writing that corner scrolls the window. The cursor ends after that corner.
-void draw_frame(const BoxCharacters& box, int width, int height) {
-    const int left = cursor_column();
-    const int top = cursor_row();
+void draw_frame(Console& console, const BoxCharacters& box, int width, int height) {
+    const int left = console.cursor_column();
+    const int top = console.cursor_row();
     const int right = left + width - 1;
     const int bottom = top + height - 1;
-    draw_box_line(box.top_left, box.horizontal, box.top_right, width);
+    draw_box_line(console, box.top_left, box.horizontal, box.top_right, width);
     for (int row = top + 1; row < bottom; ++row) {
-        move_cursor(left, row);
-        put_char(box.vertical);
-        move_cursor(right, row);
-        put_char(box.vertical);
+        console.move_cursor(left, row);
+        console.put_char(box.vertical);
+        console.move_cursor(right, row);
+        console.put_char(box.vertical);
     }
-    move_cursor(left, bottom);
-    draw_box_line(box.bottom_left, box.horizontal, box.bottom_right, width);
+    console.move_cursor(left, bottom);
+    draw_box_line(console, box.bottom_left, box.horizontal, box.bottom_right, width);
 }
 
 std::span<std::uint8_t> cells_of(const SavedCells& cells, const WindowSpec& spec) {
     return {cells.get(), cell_buffer_size(spec.left, spec.top, spec.right, spec.bottom)};
 }
 
-// The saved cells back under the rectangle, and the console's window, attribute and cursor
-// position as they were saved.
-void put_back_saved_screen(const WindowSpec& spec, const SavedCells& saved_cells,
-                           const ConsoleInfo& saved_console) {
-    copy_buffer_to_screen(spec.left, spec.top, spec.right, spec.bottom,
-                          cells_of(saved_cells, spec));
-    set_window(saved_console.window_left, saved_console.window_top, saved_console.window_right,
-               saved_console.window_bottom);
-    set_text_attribute(saved_console.attribute);
-    move_cursor(saved_console.cursor_x, saved_console.cursor_y);
-}
-
 } // namespace
 
-void draw_double_frame(int width, int height) {
-    draw_frame(double_lines, width, height);
+void draw_double_frame(Console& console, int width, int height) {
+    draw_frame(console, double_lines, width, height);
 }
 
-void draw_single_frame(int width, int height) {
-    draw_frame(single_lines, width, height);
+void draw_single_frame(Console& console, int width, int height) {
+    draw_frame(console, single_lines, width, height);
 }
 
 // The window's rectangle keeps a one-column margin in frame_bg left and right of the frame;
 // the title overwrites the frame's top line from its first horizontal character.
-SavedCells open_framed_window(std::string_view title, WindowSpec spec, ConsoleInfo* saved_console) {
-    *saved_console = console_info();
+SavedCells open_framed_window(Console& console, std::string_view title, WindowSpec spec,
+                              ConsoleInfo* saved_console) {
+    *saved_console = console.info();
     SavedCells saved_cells(new (
         std::nothrow) std::uint8_t[cell_buffer_size(spec.left, spec.top, spec.right, spec.bottom)]);
     if (!saved_cells) {
         return nullptr;
     }
-    copy_screen_to_buffer(spec.left, spec.top, spec.right, spec.bottom,
-                          cells_of(saved_cells, spec));
+    console.copy_screen_to_buffer(spec.left, spec.top, spec.right, spec.bottom,
+                                  cells_of(saved_cells, spec));
 
-    set_window(spec.left, spec.top, spec.right, spec.bottom);
-    set_text_background(spec.frame_bg);
-    clear_window();
-    move_cursor(2, 1);
-    set_text_colour(spec.frame_fg);
-    draw_double_frame(spec.right - spec.left - 1, spec.bottom - spec.top + 1);
+    console.set_window(spec.left, spec.top, spec.right, spec.bottom);
+    console.set_text_background(spec.frame_bg);
+    console.clear_window();
+    console.move_cursor(2, 1);
+    console.set_text_colour(spec.frame_fg);
+    draw_double_frame(console, spec.right - spec.left - 1, spec.bottom - spec.top + 1);
 
-    move_cursor(3, 1);
-    set_text_colour(spec.title_fg);
-    set_text_background(spec.title_bg);
-    put_string(title);
+    console.move_cursor(3, 1);
+    console.set_text_colour(spec.title_fg);
+    console.set_text_background(spec.title_bg);
+    console.put_string(title);
 
-    set_inner_window(spec);
-    set_text_colour(spec.text_fg);
-    set_text_background(spec.text_bg);
-    clear_window();
+    set_inner_window(console, spec);
+    console.set_text_colour(spec.text_fg);
+    console.set_text_background(spec.text_bg);
+    console.clear_window();
     return saved_cells;
 }
 
-void set_inner_window(const WindowSpec& spec) {
-    set_window(spec.left + 2, spec.top + 1, spec.right - 2, spec.bottom - 1);
+void set_inner_window(Console& console, const WindowSpec& spec) {
+    console.set_window(spec.left + 2, spec.top + 1, spec.right - 2, spec.bottom - 1);
 }
 
-void close_framed_window(WindowSpec spec, SavedCells saved_cells, ConsoleInfo saved_console) {
+void close_framed_window(Console& console, WindowSpec spec, SavedCells saved_cells,
+                         ConsoleInfo saved_console) {
     assert(saved_cells != nullptr);
-    put_back_saved_screen(spec, saved_cells, saved_console);
+    put_back_saved_screen(console, spec, saved_cells, saved_console);
 }
 
-// Closing the window on the console itself, and then putting the console back, shows exactly
-// what the exit routine will leave.
-ScreenImage screen_with_main_window_closed() {
-    const ScreenSave& screen_save = session.screen_save;
-    if (screen_save.saved_cells == nullptr) {
-        return console_screen();
-    }
-    const Console open_console = session.console;
-    put_back_saved_screen(session.main_window_spec, screen_save.saved_cells,
-                          screen_save.saved_console);
-    const ScreenImage closed = console_screen();
-    session.console = open_console;
-    return closed;
+void put_back_saved_screen(Console& console, const WindowSpec& spec, const SavedCells& saved_cells,
+                           const ConsoleInfo& saved_console) {
+    console.copy_buffer_to_screen(spec.left, spec.top, spec.right, spec.bottom,
+                                  cells_of(saved_cells, spec));
+    console.set_window(saved_console.window_left, saved_console.window_top,
+                       saved_console.window_right, saved_console.window_bottom);
+    console.set_text_attribute(saved_console.attribute);
+    console.move_cursor(saved_console.cursor_x, saved_console.cursor_y);
 }
 
 // The end line means nothing while the start line hides the cursor.
-void hide_cursor() {
-    console_device().set_cursor_shape(cursor_hidden_bit, 0);
+void hide_cursor(Console& console) {
+    console.device().set_cursor_shape(cursor_hidden_bit, 0);
 }
 
-void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line) {
-    console_device().set_cursor_shape(start_line, end_line);
+void set_cursor_shape(Console& console, std::uint8_t start_line, std::uint8_t end_line) {
+    console.device().set_cursor_shape(start_line, end_line);
 }
 
-std::uint8_t get_video_mode() {
-    return console_device().video_mode();
+std::uint8_t get_video_mode(Console& console) {
+    return console.device().video_mode();
 }
 
-void use_monochrome_scheme() {
-    const WindowSpec& spec = session.main_window_spec;
-    session.main_window_spec = WindowSpec{.frame_fg = 15,
-                                          .frame_bg = 0,
-                                          .title_fg = 0,
-                                          .title_bg = 15, // the background setter shows it as 7
-                                          .text_fg = 7,
-                                          .text_bg = 0,
-                                          .left = spec.left,
-                                          .top = spec.top,
-                                          .right = spec.right,
-                                          .bottom = spec.bottom};
-    if (get_video_mode() == monochrome_video_mode) {
-        session.cursor_start_line = monochrome_cursor_start_line;
-        session.cursor_end_line = monochrome_cursor_end_line;
-    }
+WindowSpec monochrome_window_spec(const WindowSpec& spec) {
+    return WindowSpec{.frame_fg = 15,
+                      .frame_bg = 0,
+                      .title_fg = 0,
+                      .title_bg = 15, // the background setter shows it as 7
+                      .text_fg = 7,
+                      .text_bg = 0,
+                      .left = spec.left,
+                      .top = spec.top,
+                      .right = spec.right,
+                      .bottom = spec.bottom};
 }
 
 // The tone lengths are device waits: the terminal device sleeps, the scripted one counts.
 // With keys already waiting the tones sound without them, so that a paste or a burst of
 // refused keys is worked through at once instead of a beep's length for each key.
-void beep() {
-    Device& device = console_device();
+void beep(Console& console) {
+    Device& device = console.device();
     const bool keys_waiting = device.keys_waiting();
     for (const Tone& tone : beep_tones) {
         device.sound(tone.frequency_hz);

@@ -40,37 +40,44 @@ struct ScreenSave {
 
 // Draws a box of double lines, width columns by height rows, whose top-left corner is the
 // cursor; the interior is not touched.
-void draw_double_frame(int width, int height);
+void draw_double_frame(Console& console, int width, int height);
 // The same with single lines.
-void draw_single_frame(int width, int height);
+void draw_single_frame(Console& console, int width, int height);
 
 // Saves the screen under the spec's rectangle into saved_console and the returned buffer,
 // draws the framed, titled window and leaves its inside as the current window. Returns no
 // buffer, changing nothing, when the buffer cannot be allocated.
-SavedCells open_framed_window(std::string_view title, WindowSpec spec, ConsoleInfo* saved_console);
+SavedCells open_framed_window(Console& console, std::string_view title, WindowSpec spec,
+                              ConsoleInfo* saved_console);
 
 // Makes the inside of the spec's frame, (left + 2, top + 1, right - 2, bottom - 1), the
 // current window.
-void set_inner_window(const WindowSpec& spec);
+void set_inner_window(Console& console, const WindowSpec& spec);
 
 // Puts the saved cells back, frees them, and restores the console's window, attribute and
 // cursor position.
-void close_framed_window(WindowSpec spec, SavedCells saved_cells, ConsoleInfo saved_console);
+void close_framed_window(Console& console, WindowSpec spec, SavedCells saved_cells,
+                         ConsoleInfo saved_console);
 
-// The screen as closing the session's main window leaves it, the console unchanged: what the
-// user's terminal shows while the program is away from it. Once the window is closed (or before
-// it opens), the console's screen.
-ScreenImage screen_with_main_window_closed();
+// The saved cells back under the spec's rectangle, and the console's window, attribute and
+// cursor position as they were saved; the cells stay saved.
+void put_back_saved_screen(Console& console, const WindowSpec& spec, const SavedCells& saved_cells,
+                           const ConsoleInfo& saved_console);
 
-void hide_cursor();
-void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line);
-std::uint8_t get_video_mode();
+void hide_cursor(Console& console);
+void set_cursor_shape(Console& console, std::uint8_t start_line, std::uint8_t end_line);
+std::uint8_t get_video_mode(Console& console);
 
-// Switches the session's window spec to the monochrome colours and, in video mode 7, its
-// cursor lines.
-void use_monochrome_scheme();
+// The monochrome colours in the rectangle of the spec.
+WindowSpec monochrome_window_spec(const WindowSpec& spec);
+
+// Video mode 7 is monochrome text, whose character cells are taller: its underline cursor
+// sits on lower scan lines.
+inline constexpr std::uint8_t monochrome_video_mode = 7;
+inline constexpr std::uint8_t monochrome_cursor_start_line = 11;
+inline constexpr std::uint8_t monochrome_cursor_end_line = 12;
 
 // The two-tone signal: 1850 Hz for 20 ms, then 2350 Hz for 15 ms.
-void beep();
+void beep(Console& console);
 
 } // namespace rpn

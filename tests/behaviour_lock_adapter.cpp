@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "persist/state_file.h"
 #include "screen/scripted_device.h"
+#include "screen/session.h"
 #include "tests/behaviour_lock.h"
 
 #include <array>
@@ -41,13 +42,15 @@ class RecordingDevice final : public Device {
         keys_.present(screen);
         presented_ = screen;
     }
-    std::uint8_t read_key() override {
+    std::optional<std::uint8_t> read_key(KeyWait wait) override {
         const ShownScreen screen = shown(presented_);
         if (keys_.keys_left() == 0) {
             record_.keys_ran_out(screen);
         }
-        const std::uint8_t key = keys_.read_key();
-        record_.key_read(screen, key);
+        const std::optional<std::uint8_t> key = keys_.read_key(wait);
+        if (key) {
+            record_.key_read(screen, *key);
+        }
         return key;
     }
     bool keys_waiting() override { return keys_.keys_waiting(); }
@@ -79,11 +82,12 @@ class StateFilePlace {
                 .write(reinterpret_cast<const char*>(bytes->data()),
                        static_cast<std::streamsize>(bytes->size()));
         }
-        state_file_path = path_;
     }
     StateFilePlace(const StateFilePlace&) = delete;
     StateFilePlace& operator=(const StateFilePlace&) = delete;
     ~StateFilePlace() { std::filesystem::remove(path_); }
+
+    const std::filesystem::path& path() const { return path_; }
 
     std::optional<Bytes> bytes() const {
         std::ifstream file(path_, std::ios::binary);
@@ -166,11 +170,10 @@ std::vector<std::string_view> views(const std::vector<std::string>& words) {
 void run_on_screen(const ScreenRun& run, RunRecord& record) {
     const StateFilePlace state_file(run.state_file);
     RecordingDevice device(run, record);
-    try {
-        record.ended(run_program(device, views(run.arguments)));
-    } catch (const ScriptExhausted&) {
-        record.ended(std::nullopt);
-    }
+    Session session(device);
+    CalcState state;
+    StateFile program_state_file(state_file.path());
+    record.ended(run_program(session, state, program_state_file, views(run.arguments)));
     record.state_file(state_file.bytes());
 }
 
@@ -179,11 +182,14 @@ void run_without_screen(const KeyTextRun& run, RunRecord& record) {
     const std::vector<std::string_view> arguments = views(run.arguments);
     CapturedStream output(stdout);
     CapturedStream errors(stderr);
-    const int status = run_keys(run.text, {.print = print_what(run.print),
-                                           .exact = run.exact,
-                                           .strict = run.strict,
-                                           .save = run.save,
-                                           .arguments = arguments});
+    StateFile program_state_file(state_file.path());
+    const int status = run_keys(run.text,
+                                {.print = print_what(run.print),
+                                 .exact = run.exact,
+                                 .strict = run.strict,
+                                 .save = run.save,
+                                 .arguments = arguments},
+                                program_state_file);
     const std::string error_text = errors.text();
     const std::string output_text = output.text();
     record.printed(output_text, error_text);

@@ -18,10 +18,10 @@ TEST(CalcState, DropKeepsXAndCopiesTIntoZ) {
 }
 
 TEST(CalcState, SnapshotIsTheStackAndNothingElse) {
-    calc = CalcState{};
+    CalcState calc;
     calc.stack = {1, 2, 3, 4};
     calc.last_x = 5;
-    take_snapshot();
+    take_snapshot(calc);
     EXPECT_EQ(calc.saved_stack, (Stack{1, 2, 3, 4}));
     EXPECT_EQ(calc.saved_last_x, 0);
 }

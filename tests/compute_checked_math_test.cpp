@@ -141,7 +141,8 @@ TEST(CheckedMath, FunctionsReportOnlyBeyondTheirLimits) {
     for (const CheckedCase& test : cases) {
         SCOPED_TRACE(test.name);
         ScriptedDevice device("x");
-        testing::attach_working_area(device);
+        Session session(device);
+        testing::attach_working_area(session);
 
         const Result<double> result = test.call();
 
@@ -153,7 +154,7 @@ TEST(CheckedMath, FunctionsReportOnlyBeyondTheirLimits) {
             EXPECT_TRUE(same_value(test.value, result.value()));
         }
         // An error is a value: nothing is shown and no key is read.
-        EXPECT_EQ(testing::message_on_x_line(), std::nullopt);
+        EXPECT_EQ(testing::message_on_x_line(session.console), std::nullopt);
         EXPECT_EQ(device.keys_read(), 0u);
         EXPECT_EQ(device.beeps(), 0u);
     }

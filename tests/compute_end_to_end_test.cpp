@@ -82,9 +82,9 @@ TEST(ComputeEndToEnd, EveryComputingAndRegisterCommandByItsKey) {
         SCOPED_TRACE(test.name);
         ScriptedRun run(test.keys, RunOptions{.initial_state = earlier_state()});
         EXPECT_FALSE(run.ended);
-        EXPECT_TRUE(testing::same_stack(test.stack, calc.stack));
-        EXPECT_TRUE(testing::same_value(test.last_x, calc.last_x));
-        EXPECT_EQ(calc.registers[3], test.r3);
+        EXPECT_TRUE(testing::same_stack(test.stack, run.calc.stack));
+        EXPECT_TRUE(testing::same_value(test.last_x, run.calc.last_x));
+        EXPECT_EQ(run.calc.registers[3], test.r3);
         EXPECT_EQ(run.device.beeps(), 0u);
     }
 }
@@ -93,25 +93,25 @@ struct DisplayRun {
     const char* name;
     std::string keys;
     std::int16_t display_digits;
-    std::int16_t sci_mode;
+    DisplayMode display_mode;
     std::string x_shown;
 };
 
 TEST(ComputeEndToEnd, FixAndSciChangeHowXIsShown) {
     const DisplayRun cases[] = {
-        {"FIX 4", "Pf4", 4, 0, "3.1416"},
-        {"SCI 2", "PE2", 2, 1, "3.142e+00"},
-        {"SCI then FIX 0", "PE2f0", 0, 0, "3"},
-        {"FIX Backspace", "Pf\b", 9, 0, "3.141592654"},
-        {"FIX passes over a letter", "Pfq2", 2, 0, "3.14"},
+        {"FIX 4", "Pf4", 4, DisplayMode::fix, "3.1416"},
+        {"SCI 2", "PE2", 2, DisplayMode::sci, "3.142e+00"},
+        {"SCI then FIX 0", "PE2f0", 0, DisplayMode::fix, "3"},
+        {"FIX Backspace", "Pf\b", 9, DisplayMode::fix, "3.141592654"},
+        {"FIX passes over a letter", "Pfq2", 2, DisplayMode::fix, "3.14"},
     };
     for (const DisplayRun& test : cases) {
         SCOPED_TRACE(test.name);
         ScriptedRun run(test.keys, RunOptions{.initial_state = earlier_state()});
-        EXPECT_EQ(calc.display_digits, test.display_digits);
-        EXPECT_EQ(calc.sci_mode, test.sci_mode);
-        EXPECT_EQ(calc.last_x, earlier_last_x);
-        const std::string x_line = testing::screen_text(testing::x_line_row);
+        EXPECT_EQ(run.calc.display_digits, test.display_digits);
+        EXPECT_EQ(run.calc.display_mode, test.display_mode);
+        EXPECT_EQ(run.calc.last_x, earlier_last_x);
+        const std::string x_line = testing::screen_text(run.console, testing::x_line_row);
         EXPECT_NE(x_line.find("\u2502" + test.x_shown + " "), std::string::npos) << x_line;
     }
 }
@@ -120,9 +120,9 @@ TEST(ComputeEndToEnd, ClearRegistersShowsTheEmptiedPanelAtOnce) {
     CalcState state = earlier_state();
     state.registers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     ScriptedRun run("Z", RunOptions{.initial_state = state});
-    EXPECT_EQ(calc.registers, (std::array<double, register_count>{}));
-    EXPECT_EQ(testing::screen_text(18, 19, 29), "0.000000000");
-    EXPECT_EQ(testing::screen_text(22, 55, 65), "0.000000000");
+    EXPECT_EQ(run.calc.registers, (std::array<double, register_count>{}));
+    EXPECT_EQ(testing::screen_text(run.console, 18, 19, 29), "0.000000000");
+    EXPECT_EQ(testing::screen_text(run.console, 22, 55, 65), "0.000000000");
 }
 
 TEST(ComputeEndToEnd, EscAtAnyPromptEndsTheProgram) {
@@ -136,11 +136,11 @@ TEST(ComputeEndToEnd, EscAtAnyPromptEndsTheProgram) {
         ScriptedRun run(keys, RunOptions{.initial_state = earlier_state()});
         EXPECT_TRUE(run.ended);
         EXPECT_EQ(run.device.keys_left(), 0u);
-        EXPECT_TRUE(testing::same_stack({5, 2, 3, 4}, calc.stack));
-        EXPECT_EQ(calc.last_x, earlier_last_x);
-        EXPECT_EQ(calc.display_digits, 9);
-        EXPECT_EQ(calc.sci_mode, 0);
-        EXPECT_EQ(calc.registers[3], r3_before);
+        EXPECT_TRUE(testing::same_stack({5, 2, 3, 4}, run.calc.stack));
+        EXPECT_EQ(run.calc.last_x, earlier_last_x);
+        EXPECT_EQ(run.calc.display_digits, 9);
+        EXPECT_EQ(run.calc.display_mode, DisplayMode::fix);
+        EXPECT_EQ(run.calc.registers[3], r3_before);
     }
 }
 
@@ -192,7 +192,7 @@ TEST(ComputeEndToEnd, ErrorsAreShownAndUndone) {
         SCOPED_TRACE(test.name);
         {
             ScriptedRun waiting(test.keys, RunOptions{.initial_state = earlier_state()});
-            EXPECT_EQ(testing::message_on_x_line(), test.kind);
+            EXPECT_EQ(testing::message_on_x_line(waiting.console), test.kind);
             EXPECT_EQ(waiting.device.beeps(), 1u);
         }
         // A command key would act and an extended key's second code would beep if either
@@ -203,10 +203,10 @@ TEST(ComputeEndToEnd, ErrorsAreShownAndUndone) {
             EXPECT_FALSE(run.ended);
             EXPECT_EQ(run.device.keys_left(), 0u);
             EXPECT_EQ(run.device.beeps(), 1u);
-            EXPECT_TRUE(testing::same_stack(test.stack, calc.stack));
-            EXPECT_EQ(calc.last_x, test.last_x);
-            EXPECT_EQ(calc.registers[3], test.r3);
-            EXPECT_EQ(calc.error_shown, 1);
+            EXPECT_TRUE(testing::same_stack(test.stack, run.calc.stack));
+            EXPECT_EQ(run.calc.last_x, test.last_x);
+            EXPECT_EQ(run.calc.registers[3], test.r3);
+            EXPECT_EQ(run.calc.error_shown, 1);
         }
     }
 }

@@ -1,5 +1,6 @@
 // The error report, the infinity check, and the failure contract of every failing command.
 #include "compute/errors.h"
+#include "interact/command_cycle.h"
 #include "interact/reporter.h"
 #include "screen/console.h"
 #include "screen/session.h"
@@ -27,16 +28,16 @@ class ErrorReport : public ComputeTest {};
 
 TEST_F(ErrorReport, ShowsTheMessageInYellowOverTheEntryFieldKeepingTheBackground) {
     device.add_keys("x");
-    set_text_attribute(0x47); // grey on red: the report must keep the red
-    move_cursor(1, 1);
-    report_error(SING, calc.saved_stack);
+    console.set_text_attribute(0x47); // grey on red: the report must keep the red
+    console.move_cursor(1, 1);
+    report_error(session, SING);
 
-    EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::message_first_column - 1,
+    EXPECT_EQ(testing::screen_text(console, testing::x_line_row, testing::message_first_column - 1,
                                    testing::message_last_column + 1),
               " SINGULARITY... ");
     for (int column = testing::message_first_column; column <= testing::message_last_column;
          ++column) {
-        EXPECT_EQ(console_screen().at(column, testing::x_line_row).attribute, 0x4E);
+        EXPECT_EQ(console.screen().at(column, testing::x_line_row).attribute, 0x4E);
     }
 }
 
@@ -48,8 +49,8 @@ TEST_F(ErrorReport, EveryKindShowsItsOwnFourteenCharacterMessage) {
     for (int kind = 0; kind < error_kind_count; ++kind) {
         SCOPED_TRACE(expected[kind]);
         device.add_keys("x");
-        report_error(static_cast<ErrorKind>(kind), calc.saved_stack);
-        EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::message_first_column,
+        report_error(session, static_cast<ErrorKind>(kind));
+        EXPECT_EQ(testing::screen_text(console, testing::x_line_row, testing::message_first_column,
                                        testing::message_last_column),
                   expected[kind]);
     }
@@ -61,7 +62,7 @@ TEST_F(ErrorReport, PutsTheStackAndLastXBackAndMarksTheCommandFailed) {
     calc.last_x = 9;
     calc.registers[5] = 7;
     calc.display_digits = 2;
-    calc.sci_mode = 1;
+    calc.display_mode = DisplayMode::sci;
     calc.digit_lift = 0;
     calc.recall_lift = 0;
     calc.command_code = SWAP_XY;
@@ -71,7 +72,8 @@ TEST_F(ErrorReport, PutsTheStackAndLastXBackAndMarksTheCommandFailed) {
     expected.error_shown = 1;
     device.add_keys("x");
 
-    report_error(OVERFLOW, {5, 6, 7, 8});
+    report_error(session, OVERFLOW);
+    put_back_snapshot(calc, {5, 6, 7, 8});
 
     testing::expect_same_state(expected, calc);
 }
@@ -79,25 +81,33 @@ TEST_F(ErrorReport, PutsTheStackAndLastXBackAndMarksTheCommandFailed) {
 // Tells whoever listens of each report before it is shown.
 class RecordingListener final : public ReportListener {
   public:
-    void error_reported(ErrorKind kind) override {
+    explicit RecordingListener(Console& console) : console_(console) {}
+    RunGoesOn error_reported(ErrorKind kind) override {
         errors.push_back(kind);
-        shown_before.push_back(testing::message_on_x_line().has_value());
+        shown_before.push_back(testing::message_on_x_line(console_).has_value());
+        return RunGoesOn::yes;
     }
-    void key_refused(std::uint8_t key) override { refused.push_back(key); }
+    RunGoesOn key_refused(std::uint8_t key) override {
+        refused.push_back(key);
+        return RunGoesOn::yes;
+    }
 
     std::vector<ErrorKind> errors;
     std::vector<bool> shown_before;
     std::vector<std::uint8_t> refused;
+
+  private:
+    Console& console_;
 };
 
 TEST_F(ErrorReport, AListenerHearsOfEachReportBeforeItIsShown) {
-    RecordingListener listener;
+    RecordingListener listener(console);
     session.report_listener = &listener;
     device.add_keys("xy");
-    report_error(TLOSS, calc.saved_stack);
-    refuse_key('q');
+    report_error(session, TLOSS);
+    refuse_key(session, 'q');
     session.report_listener = nullptr;
-    report_error(SING, calc.saved_stack);
+    report_error(session, SING);
 
     EXPECT_EQ(listener.errors, std::vector<ErrorKind>{TLOSS});
     EXPECT_EQ(listener.shown_before, std::vector<bool>{false});

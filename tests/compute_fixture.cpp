@@ -31,10 +31,9 @@ bool same_bits(double first, double second) {
 
 } // namespace
 
-void attach_working_area(ScriptedDevice& device) {
-    start_session(device);
-    set_inner_window(session.main_window_spec);
-    set_text_attribute(grey_on_black);
+void attach_working_area(Session& session) {
+    set_inner_window(session.console, session.main_window_spec);
+    session.console.set_text_attribute(grey_on_black);
 }
 
 CalcState dispatched_on(const Stack& stack) {
@@ -49,8 +48,9 @@ CalcState dispatched_on(const Stack& stack) {
     return state;
 }
 
-std::optional<ErrorKind> message_on_x_line() {
-    const std::string shown = screen_text(x_line_row, message_first_column, message_last_column);
+std::optional<ErrorKind> message_on_x_line(Console& console) {
+    const std::string shown =
+        screen_text(console, x_line_row, message_first_column, message_last_column);
     for (int kind = 0; kind < error_kind_count; ++kind) {
         if (shown == error_messages[kind]) {
             return static_cast<ErrorKind>(kind);

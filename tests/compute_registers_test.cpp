@@ -23,11 +23,13 @@ std::string extended(std::string_view second_code) {
 
 class Prompts : public ComputeTest {
   protected:
-    // Runs the prompt with the keys; every key must be read and none beeped.
-    // The outcome is committed as the cycle commits it.
-    void run_prompt(Computation prompt, const std::string& keys) {
+    // Runs the command's prompt with the keys and the command on the operand read; every key
+    // must be read and none beeped. The outcome is committed as the cycle commits it.
+    void run_prompt(CommandCode prompt, const std::string& keys) {
         device.add_keys(keys);
-        const Outcome outcome = prompt(calc);
+        const PromptResult read = read_operand(session, prompt);
+        const Outcome outcome =
+            read.end == PromptEnd::operand ? compute_command(prompt, calc, read.operand) : calc;
         EXPECT_EQ(device.keys_left(), 0u);
         EXPECT_EQ(device.beeps(), 0u);
         ASSERT_FALSE(outcome.failed()) << "error " << outcome.error();
@@ -37,63 +39,67 @@ class Prompts : public ComputeTest {
 
 struct PromptTextCase {
     const char* name;
-    Computation prompt;
+    CommandCode prompt;
     std::string keys;
     std::string shown;
 };
 
 TEST_F(Prompts, StandOnTheEntryLineInThePromptColours) {
     const PromptTextCase cases[] = {
-        {"FIX", prompt_fix, "\b", "FIX "},        {"SCI", prompt_sci, "\b", "SCI "},
-        {"RCL", prompt_recall, "\b", "RCL "},     {"STO", prompt_store, "\b", "STO "},
-        {"STO +", prompt_store, "+\b", "STO + "}, {"STO -", prompt_store, "-\b", "STO - "},
-        {"STO *", prompt_store, "*\b", "STO * "}, {"STO /", prompt_store, "/\b", "STO / "},
+        {"FIX", FIX, "\b", "FIX "},      {"SCI", SCI, "\b", "SCI "},
+        {"RCL", RCL, "\b", "RCL "},      {"STO", STO, "\b", "STO "},
+        {"STO +", STO, "+\b", "STO + "}, {"STO -", STO, "-\b", "STO - "},
+        {"STO *", STO, "*\b", "STO * "}, {"STO /", STO, "/\b", "STO / "},
     };
     for (const PromptTextCase& test : cases) {
         SCOPED_TRACE(test.name);
-        testing::attach_working_area(device);
-        set_text_attribute(0x1E); // yellow on blue: the prompt sets its own colours
+        restart_session();
+        console.set_text_attribute(0x1E); // yellow on blue: the prompt sets its own colours
         run_prompt(test.prompt, test.keys);
 
         const int last_column =
             testing::message_first_column + static_cast<int>(test.shown.size()) - 1;
-        EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::message_first_column,
+        EXPECT_EQ(testing::screen_text(console, testing::x_line_row, testing::message_first_column,
                                        last_column + 1),
                   test.shown + " ");
         for (int column = testing::message_first_column; column <= last_column; ++column) {
-            EXPECT_EQ(console_screen().at(column, testing::x_line_row).attribute, white_on_black);
+            EXPECT_EQ(console.screen().at(column, testing::x_line_row).attribute, white_on_black);
         }
-        EXPECT_EQ(console_screen().cursor_column, last_column + 1);
+        EXPECT_EQ(console.screen().cursor_column, last_column + 1);
     }
 }
 
+// A display mode that a damaged state file can hold.
+constexpr auto neither_mode = static_cast<DisplayMode>(2);
+
 struct DisplayCase {
     const char* name;
-    Computation prompt;
+    CommandCode prompt;
     std::string keys;
     std::int16_t display_digits;
-    std::int16_t sci_mode;
+    DisplayMode display_mode;
 };
 
 TEST_F(Prompts, FixAndSciSetTheDigitsAndTheMode) {
     const DisplayCase cases[] = {
-        {"FIX 4", prompt_fix, "4", 4, 0},
-        {"SCI 0", prompt_sci, "0", 0, 1},
-        {"FIX Backspace changes nothing", prompt_fix, "\b", 7, 2},
-        {"SCI Backspace changes nothing", prompt_sci, "\b", 7, 2},
-        {"a letter is passed over", prompt_fix, "q2", 2, 0},
-        {"an operator and Enter are passed over", prompt_fix, "+\r9", 9, 0},
-        {"an extended key's digit code counts", prompt_sci, extended("3"), 3, 1},
-        {"an extended key's other code is passed over", prompt_sci, extended("H") + "5", 5, 1},
+        {"FIX 4", FIX, "4", 4, DisplayMode::fix},
+        {"SCI 0", SCI, "0", 0, DisplayMode::sci},
+        {"FIX Backspace changes nothing", FIX, "\b", 7, neither_mode},
+        {"SCI Backspace changes nothing", SCI, "\b", 7, neither_mode},
+        {"a letter is passed over", FIX, "q2", 2, DisplayMode::fix},
+        {"an operator and Enter are passed over", FIX, "+\r9", 9, DisplayMode::fix},
+        {"an extended key's digit code counts", SCI, extended("3"), 3, DisplayMode::sci},
+        {"an extended key's other code is passed over", SCI, extended("H") + "5", 5,
+         DisplayMode::sci},
     };
     for (const DisplayCase& test : cases) {
         SCOPED_TRACE(test.name);
         dispatch_on({1, 2, 3, 4});
         calc.display_digits = 7;
-        calc.sci_mode = 2; // neither mode, so that every write shows
+        calc.display_mode = neither_mode; // so that every write shows
         run_prompt(test.prompt, test.keys);
         EXPECT_EQ(calc.display_digits, test.display_digits);
-        EXPECT_EQ(calc.sci_mode, test.sci_mode);
+        EXPECT_EQ(calc.display_mode, test.display_mode);
         EXPECT_TRUE(testing::same_stack({1, 2, 3, 4}, calc.stack));
     }
 }
@@ -127,7 +133,7 @@ TEST_F(Prompts, StoreWritesTheRegisterAndNothingElse) {
         SCOPED_TRACE(test.name);
         dispatch_on({test.x, 2, 3, 4});
         calc.registers = test.before;
-        run_prompt(prompt_store, test.keys);
+        run_prompt(STO, test.keys);
         for (int index = 0; index < register_count; ++index) {
             EXPECT_TRUE(testing::same_value(test.after[index], calc.registers[index]))
                 << "R" << index;
@@ -158,7 +164,7 @@ TEST_F(Prompts, RecallLiftsOnlyWhenRecallLiftIsSet) {
         dispatch_on({1, 2, 3, 4});
         calc.recall_lift = test.recall_lift;
         calc.registers = {0, 10, 20, 30, 40, 50, 60, 70, 80, 90};
-        run_prompt(prompt_recall, test.keys);
+        run_prompt(RCL, test.keys);
         EXPECT_TRUE(testing::same_stack(test.after, calc.stack));
         EXPECT_EQ(calc.registers[3], 30);
     }
@@ -167,15 +173,15 @@ TEST_F(Prompts, RecallLiftsOnlyWhenRecallLiftIsSet) {
 TEST_F(Prompts, ClearRegistersZeroesThemAndShowsThePanel) {
     dispatch_on({1, 2, 3, 4});
     calc.registers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    EXPECT_EQ(perform_command(CLREGS), std::nullopt);
+    EXPECT_EQ(perform(CLREGS).reported, std::nullopt);
 
     EXPECT_EQ(calc.registers, Registers{});
     EXPECT_TRUE(testing::same_stack({1, 2, 3, 4}, calc.stack));
     // CLREGS keeps LASTx from before the cycle.
     EXPECT_EQ(calc.last_x, testing::earlier_last_x);
     // R0 heads the left column of the register panel, R9 ends the right one.
-    EXPECT_EQ(testing::screen_text(18, 19, 29), "0.000000000");
-    EXPECT_EQ(testing::screen_text(22, 55, 65), "0.000000000");
+    EXPECT_EQ(testing::screen_text(console, 18, 19, 29), "0.000000000");
+    EXPECT_EQ(testing::screen_text(console, 22, 55, 65), "0.000000000");
 }
 
 } // namespace

@@ -18,15 +18,14 @@ using testing::ComputeTest;
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double largest = std::numeric_limits<double>::max();
-constexpr std::int16_t fix = 0;
-constexpr std::int16_t sci = 1;
+using enum DisplayMode;
 
 struct ResultCase {
     const char* name;
-    Computation perform;
+    StateCommand perform;
     Stack before;
     Stack after;
-    std::int16_t sci_mode = fix;
+    DisplayMode display_mode = fix;
 };
 
 class CommandResults : public ComputeTest {
@@ -35,7 +34,7 @@ class CommandResults : public ComputeTest {
         for (const ResultCase& test : cases) {
             SCOPED_TRACE(test.name);
             dispatch_on(test.before);
-            calc.sci_mode = test.sci_mode;
+            calc.display_mode = test.display_mode;
 
             const Outcome outcome = test.perform(calc);
 
@@ -187,7 +186,7 @@ TEST_F(CommandResults, Scientific) {
 
 struct NanCase {
     const char* name;
-    Computation perform;
+    StateCommand perform;
     std::uint64_t x;
     std::uint64_t y;
     std::uint64_t result;

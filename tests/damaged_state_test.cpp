@@ -38,8 +38,7 @@ CalcState lived_in_state() {
 }
 
 Bytes image_of(const CalcState& state) {
-    calc = state;
-    const StateImage image = encode_state();
+    const StateImage image = encode_state(state);
     return Bytes(image.begin(), image.end());
 }
 
@@ -65,7 +64,7 @@ Bytes with_integers(std::int16_t command_code, std::int16_t error_shown, std::in
     state.error_shown = error_shown;
     state.digit_lift = digit_lift;
     state.recall_lift = recall_lift;
-    state.sci_mode = sci_mode;
+    state.display_mode = static_cast<DisplayMode>(sci_mode);
     state.display_digits = display_digits;
     return image_of(state);
 }
@@ -76,8 +75,10 @@ testing::RunOptions from_file(const Bytes& file) {
     return testing::RunOptions{.state_file_bytes = file};
 }
 
-void expect_numbers_in_their_fields(std::int16_t register_panel_sci_mode) {
-    if (auto failure = fuzz::check_number_fields(console_screen(), register_panel_sci_mode)) {
+void expect_numbers_in_their_fields(const testing::ScriptedRun& run,
+                                    DisplayMode register_panel_mode) {
+    if (auto failure =
+            fuzz::check_number_fields(run.console.screen(), run.calc, register_panel_mode)) {
         ADD_FAILURE() << *failure;
     }
 }
@@ -132,21 +133,21 @@ std::vector<DamagedFile> damaged_files() {
 TEST(DamagedStateFile, ProgramStartsWithEveryNumberInItsFieldAndKeysWork) {
     for (const DamagedFile& file : damaged_files()) {
         SCOPED_TRACE(file.name);
-        std::int16_t loaded_sci_mode = 0;
+        DisplayMode loaded_mode = DisplayMode::fix;
         {
             const testing::ScriptedRun start("", from_file(file.bytes));
             EXPECT_FALSE(start.ended);
-            loaded_sci_mode = calc.sci_mode;
-            expect_numbers_in_their_fields(loaded_sci_mode);
+            loaded_mode = start.calc.display_mode;
+            expect_numbers_in_their_fields(start, loaded_mode);
         }
         const testing::ScriptedRun run("2\r3+f2", from_file(file.bytes));
         EXPECT_FALSE(run.ended);
-        EXPECT_EQ(calc.stack[stack_x], 5);
-        EXPECT_EQ(calc.command_code, FIX);
-        EXPECT_EQ(calc.display_digits, 2);
-        EXPECT_EQ(calc.sci_mode, 0);
+        EXPECT_EQ(run.calc.stack[stack_x], 5);
+        EXPECT_EQ(run.calc.command_code, FIX);
+        EXPECT_EQ(run.calc.display_digits, 2);
+        EXPECT_EQ(run.calc.display_mode, DisplayMode::fix);
         // The register panel has not been drawn since the start, so it is in the loaded mode.
-        expect_numbers_in_their_fields(loaded_sci_mode);
+        expect_numbers_in_their_fields(run, loaded_mode);
     }
 }
 

@@ -90,10 +90,10 @@ TEST(CommandCycle, StackCommandsLiftRulesAndEntryEditing) {
         ScriptedRun run(test.keys, RunOptions{.initial_state = after_a_command(),
                                               .shift_state = test.shift_state});
         EXPECT_FALSE(run.ended);
-        EXPECT_EQ(calc.stack, test.stack);
-        EXPECT_EQ(calc.last_x, test.last_x);
-        EXPECT_EQ(calc.digit_lift, test.digit_lift);
-        EXPECT_EQ(calc.recall_lift, test.recall_lift);
+        EXPECT_EQ(run.calc.stack, test.stack);
+        EXPECT_EQ(run.calc.last_x, test.last_x);
+        EXPECT_EQ(run.calc.digit_lift, test.digit_lift);
+        EXPECT_EQ(run.calc.recall_lift, test.recall_lift);
         EXPECT_EQ(run.device.beeps(), test.beeps);
     }
 }
@@ -103,42 +103,42 @@ TEST(CommandCycle, FirstRunWithoutStateFile) {
     // a first PI pushes that 0 up.
     {
         ScriptedRun run("5\\");
-        EXPECT_EQ(calc.stack, (Stack{0, 5, 0, 0}));
+        EXPECT_EQ(run.calc.stack, (Stack{0, 5, 0, 0}));
     }
     {
         ScriptedRun run("P\\");
-        EXPECT_EQ(calc.stack, (Stack{0, 3.1415926536, 0, 0}));
+        EXPECT_EQ(run.calc.stack, (Stack{0, 3.1415926536, 0, 0}));
     }
 }
 
 TEST(CommandCycle, TwoEnterThreePlus) {
     ScriptedRun run("2\r3+");
-    EXPECT_EQ(calc.stack, (Stack{5, 0, 0, 0}));
-    EXPECT_EQ(calc.last_x, 3);
+    EXPECT_EQ(run.calc.stack, (Stack{5, 0, 0, 0}));
+    EXPECT_EQ(run.calc.last_x, 3);
 }
 
 // A command given without a typed number works on X read back from its 11-digit text.
 TEST(CommandCycle, CommandWithoutTypingWorksOnXRoundedTo11Digits) {
     ScriptedRun run("1\r3/\\");
-    EXPECT_EQ(calc.stack[stack_y], 0.33333333333);
-    EXPECT_EQ(calc.stack[stack_x], 0);
-    EXPECT_EQ(calc.last_x, 3);
+    EXPECT_EQ(run.calc.stack[stack_y], 0.33333333333);
+    EXPECT_EQ(run.calc.stack[stack_x], 0);
+    EXPECT_EQ(run.calc.last_x, 3);
 }
 
 TEST(CommandCycle, EscEndsTheProgramWithTheTypedNumberInX) {
     ScriptedRun run("42\x1b", RunOptions{.initial_state = after_a_command()});
     EXPECT_TRUE(run.ended);
-    EXPECT_EQ(calc.stack, (Stack{42, 1, 2, 3}));
-    EXPECT_EQ(calc.last_x, 9);
-    EXPECT_EQ(calc.command_code, EXIT);
-    EXPECT_EQ(calc.digit_lift, 1);
-    EXPECT_EQ(calc.recall_lift, 1);
+    EXPECT_EQ(run.calc.stack, (Stack{42, 1, 2, 3}));
+    EXPECT_EQ(run.calc.last_x, 9);
+    EXPECT_EQ(run.calc.command_code, EXIT);
+    EXPECT_EQ(run.calc.digit_lift, 1);
+    EXPECT_EQ(run.calc.recall_lift, 1);
 }
 
 TEST(CommandCycle, EscInTheExponentEndsTheProgram) {
     ScriptedRun run("2e3\x1b", RunOptions{.initial_state = after_a_command()});
     EXPECT_TRUE(run.ended);
-    EXPECT_EQ(calc.stack[stack_x], 2000);
+    EXPECT_EQ(run.calc.stack[stack_x], 2000);
 }
 
 // An entry whose value lies outside the double range is refused: the message is shown, and
@@ -162,54 +162,55 @@ TEST(CommandCycle, OutOfRangeEntryLeavesNoTrace) {
         SCOPED_TRACE(test.name);
         {
             ScriptedRun waiting("\\" + test.keys, options);
-            EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::message_first_column,
+            EXPECT_EQ(testing::screen_text(waiting.console, testing::x_line_row,
+                                           testing::message_first_column,
                                            testing::message_last_column),
                       test.message);
             EXPECT_EQ(waiting.device.beeps(), 1u);
         }
         ScriptedRun run("\\" + test.keys + " ", options);
-        EXPECT_EQ(calc.stack, (Stack{2, 1, 3, 4}));
-        EXPECT_EQ(calc.last_x, 9);
-        EXPECT_EQ(calc.digit_lift, 1);
-        EXPECT_EQ(calc.recall_lift, 1);
-        EXPECT_EQ(calc.command_code, SWAP_XY);
+        EXPECT_EQ(run.calc.stack, (Stack{2, 1, 3, 4}));
+        EXPECT_EQ(run.calc.last_x, 9);
+        EXPECT_EQ(run.calc.digit_lift, 1);
+        EXPECT_EQ(run.calc.recall_lift, 1);
+        EXPECT_EQ(run.calc.command_code, SWAP_XY);
     }
     // Afterwards the calculator goes on as before: the next digit lifts the untouched stack.
     ScriptedRun run("1e309\\ 7\\", options);
-    EXPECT_EQ(calc.stack, (Stack{1, 7, 2, 3}));
+    EXPECT_EQ(run.calc.stack, (Stack{1, 7, 2, 3}));
 }
 
 TEST(EntryLine, ShowsXWithDisplayDigitsAndOtherNumbersWithNine) {
     CalcState state = testing::state_with_stack(1.5, 1.5);
     state.display_digits = 2;
     ScriptedRun run("", RunOptions{.initial_state = state});
-    EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::x_line_first_column,
+    EXPECT_EQ(testing::screen_text(run.console, testing::x_line_row, testing::x_line_first_column,
                                    testing::x_line_last_column),
               "1.50              ");
-    EXPECT_EQ(testing::screen_text(8, 12, 28), "1.500000000      ");
-    EXPECT_EQ(console_screen().cursor_row, 10);
-    EXPECT_EQ(console_screen().cursor_column, 12);
+    EXPECT_EQ(testing::screen_text(run.console, 8, 12, 28), "1.500000000      ");
+    EXPECT_EQ(run.console.screen().cursor_row, 10);
+    EXPECT_EQ(run.console.screen().cursor_column, 12);
 }
 
 TEST(EntryLine, EighteenCharacterTextIsShownInFull) {
     ScriptedRun run("", RunOptions{.initial_state = testing::state_with_stack(-1e100)});
-    EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::x_line_first_column,
+    EXPECT_EQ(testing::screen_text(run.console, testing::x_line_row, testing::x_line_first_column,
                                    testing::x_line_last_column),
               "-1.0000000000e+100");
-    EXPECT_EQ(console_screen().cursor_column, 12);
+    EXPECT_EQ(run.console.screen().cursor_column, 12);
 }
 
 TEST(EntryLine, TypedDigitsReplaceTheShownX) {
     ScriptedRun run("12", RunOptions{.initial_state = testing::state_with_stack(3.25)});
-    EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::x_line_first_column,
+    EXPECT_EQ(testing::screen_text(run.console, testing::x_line_row, testing::x_line_first_column,
                                    testing::x_line_last_column),
               "12                ");
-    EXPECT_EQ(console_screen().cursor_column, 14);
+    EXPECT_EQ(run.console.screen().cursor_column, 14);
 }
 
 TEST(EntryLine, ExponentFieldStandsRightOfTheMantissa) {
     ScriptedRun run("25em7");
-    EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::x_line_first_column,
+    EXPECT_EQ(testing::screen_text(run.console, testing::x_line_row, testing::x_line_first_column,
                                    testing::x_line_last_column),
               "25          -7    ");
 }

@@ -21,8 +21,9 @@ constexpr std::uint8_t yellow_on_black = 0x0E;
 
 void expect_failure_contract(const FailingCommand& command, std::string_view acknowledgement) {
     ScriptedDevice device(command.prompt_keys + std::string(acknowledgement));
-    attach_working_area(device);
-    calc = dispatched_on(command.stack);
+    Session session(device);
+    attach_working_area(session);
+    CalcState calc = dispatched_on(command.stack);
     calc.registers = command.registers;
     CalcState expected = calc;
     expected.stack = expected.saved_stack;
@@ -30,18 +31,20 @@ void expect_failure_contract(const FailingCommand& command, std::string_view ack
     expected.error_shown = 1;
     expected.command_code = command.code;
 
-    try {
-        EXPECT_EQ(perform_command(command.code), command.kind);
-    } catch (const ScriptExhausted&) {
+    StateFile state_file;
+    const CycleResult result = perform_command(session, calc, state_file, command.code);
+    if (result.end == CycleEnd::stopped) {
         ADD_FAILURE() << "the command read more keys than its prompt and one acknowledgement";
         return;
     }
+    EXPECT_EQ(result.reported, command.kind);
 
     expect_same_state(expected, calc);
-    EXPECT_EQ(message_on_x_line(), command.kind)
-        << "shown: " << screen_text(x_line_row, message_first_column, message_last_column);
+    Console& console = session.console;
+    EXPECT_EQ(message_on_x_line(console), command.kind)
+        << "shown: " << screen_text(console, x_line_row, message_first_column, message_last_column);
     for (int column = message_first_column; column <= message_last_column; ++column) {
-        EXPECT_EQ(console_screen().at(column, x_line_row).attribute, yellow_on_black)
+        EXPECT_EQ(console.screen().at(column, x_line_row).attribute, yellow_on_black)
             << "column " << column;
     }
     EXPECT_EQ(device.beeps(), 1u);

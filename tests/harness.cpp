@@ -34,24 +34,25 @@ ScriptedRun::ScriptedRun(std::string keys, RunOptions options)
     device.set_shift_state(options.shift_state);
     std::remove(state_path.c_str());
     if (options.initial_state) {
-        calc = *options.initial_state;
-        write_state_file(state_path, encode_state());
+        write_state_file(state_path, encode_state(*options.initial_state));
     } else if (options.state_file_bytes) {
         write_state_file(state_path, *options.state_file_bytes);
     }
-    state_file_path = state_path;
+    StateFile state_file(state_path);
     const std::vector<std::string_view> arguments(options.arguments.begin(),
                                                   options.arguments.end());
-    try {
-        run_program(device, arguments);
-        ended = true;
-    } catch (const ScriptExhausted&) {
-        ended = false;
-    }
+    ended = run_program(session, calc, state_file, arguments).has_value();
 }
 
 ScriptedRun::~ScriptedRun() {
     std::remove(state_path.c_str());
+}
+
+CalcState state_in_file(const std::string& path) {
+    CalcState state;
+    StateFile state_file(path);
+    EXPECT_TRUE(load_state_file(state_file, state));
+    return state;
 }
 
 CalcState state_with_stack(double x, double y, double z, double t) {

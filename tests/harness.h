@@ -3,6 +3,7 @@
 
 #include "model/calc_state.h"
 #include "screen/scripted_device.h"
+#include "screen/session.h"
 
 #include <optional>
 #include <string>
@@ -23,8 +24,8 @@ struct RunOptions {
 };
 
 // Runs the program with the keys, from a fresh start, until it ends or the script runs out
-// (the program then waits for a key). Afterwards calc, the console's screen and the device
-// show where it stopped.
+// (the program then stops where it waits for a key). Afterwards the run's state, its session's
+// screen and the device show where it stopped.
 class ScriptedRun {
   public:
     explicit ScriptedRun(std::string keys, RunOptions options = {});
@@ -33,11 +34,18 @@ class ScriptedRun {
     ~ScriptedRun();
 
     ScriptedDevice device;
+    Session session{device};
+    // The calculator's state, committed as the cycle left it.
+    CalcState calc;
+    Console& console = session.console;
     // True when the program ended through its exit routine.
     bool ended = false;
     // The state file of this run (written by the exit routine when the program ended).
     std::string state_path;
 };
+
+// The state that a state file holds, as a fresh run would load it; the file must be readable.
+CalcState state_in_file(const std::string& path);
 
 // A state with the stack X, Y, Z, T and everything else initial.
 CalcState state_with_stack(double x, double y = 0, double z = 0, double t = 0);

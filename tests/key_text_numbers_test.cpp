@@ -8,6 +8,7 @@
 #include "model/key_text.h"
 #include "persist/state_file.h"
 #include "screen/scripted_device.h"
+#include "screen/session.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -104,14 +105,15 @@ struct Typed {
     double x = 0;
 };
 
-struct Reported {
-    ErrorKind kind;
-};
-
 class ErrorStopsTheRun final : public ReportListener {
   public:
-    void error_reported(ErrorKind kind) override { throw Reported{kind}; }
-    void key_refused(std::uint8_t) override {}
+    RunGoesOn error_reported(ErrorKind kind) override {
+        reported = kind;
+        return RunGoesOn::no;
+    }
+    RunGoesOn key_refused(std::uint8_t) override { return RunGoesOn::yes; }
+
+    std::optional<ErrorKind> reported;
 };
 
 Typed type_word(const std::string& word) {
@@ -123,11 +125,12 @@ Typed type_word(const std::string& word) {
     }
     ScriptedDevice device(keys + "\r");
     ErrorStopsTheRun listener;
-    try {
-        run_program(device, {}, &listener);
-    } catch (const Reported& reported) {
-        return {.error = reported.kind};
-    } catch (const ScriptExhausted&) {
+    Session session(device, &listener);
+    CalcState calc;
+    StateFile no_state_file;
+    run_program(session, calc, no_state_file, {});
+    if (listener.reported) {
+        return {.error = listener.reported};
     }
     return {.x = calc.stack[stack_x]};
 }
@@ -166,8 +169,6 @@ TEST(KeyTextNumbers, EveryNumberThatTheEntryLineCanTypeIsTyped) {
     constexpr unsigned seed = 20261220;
     constexpr int word_count = 6000;
     std::mt19937 random(seed);
-    const std::string state_path_before = state_file_path;
-    state_file_path.clear();
     int typed = 0, out_of_range = 0, refused = 0;
     for (int index = 0; index < word_count; ++index) {
         const std::string word = random_word(random);
@@ -200,7 +201,6 @@ TEST(KeyTextNumbers, EveryNumberThatTheEntryLineCanTypeIsTyped) {
             ++out_of_range;
         }
     }
-    state_file_path = state_path_before;
     // The words reach every outcome.
     EXPECT_GT(typed, 0);
     EXPECT_GT(out_of_range, 0);

@@ -159,9 +159,9 @@ TEST(KeyText, TheKeysOfANumberEnterIt) {
         SCOPED_TRACE(std::string(test.number));
         testing::ScriptedRun run(keys_of(read_key_text(test.number)) + "\r");
         if (test.exact) {
-            EXPECT_EQ(calc.stack[stack_x], test.value);
+            EXPECT_EQ(run.calc.stack[stack_x], test.value);
         } else {
-            EXPECT_DOUBLE_EQ(calc.stack[stack_x], test.value);
+            EXPECT_DOUBLE_EQ(run.calc.stack[stack_x], test.value);
         }
     }
 }
@@ -177,7 +177,7 @@ TEST(KeyText, TypedIntoTheCalculatorComputes) {
     for (const auto& test : cases) {
         SCOPED_TRACE(std::string(test.text));
         testing::ScriptedRun run(keys_of(read_key_text(test.text)));
-        EXPECT_EQ(calc.stack[stack_x], test.x);
+        EXPECT_EQ(run.calc.stack[stack_x], test.x);
     }
 }
 

@@ -12,14 +12,13 @@ namespace {
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
 
-constexpr std::int16_t fix = 0;
-constexpr std::int16_t sci = 1;
+using enum DisplayMode;
 
 struct FormatCase {
     const char* name;
     double value;
     std::int16_t digits;
-    std::int16_t sci_mode;
+    DisplayMode display_mode;
     std::string expected;
 };
 
@@ -79,7 +78,8 @@ TEST(NumberFormat, Cases) {
     for (const FormatCase& example : format_cases) {
         SCOPED_TRACE(example.name);
         std::array<char, number_text_size> text;
-        const char* result = format_number(text, example.value, example.digits, example.sci_mode);
+        const char* result =
+            format_number(text, example.value, example.digits, example.display_mode);
         EXPECT_EQ(result, text.data());
         EXPECT_EQ(std::string(result), example.expected);
     }
@@ -87,7 +87,7 @@ TEST(NumberFormat, Cases) {
 
 TEST(NumberFormat, AnyNonZeroModeIsSci) {
     std::array<char, number_text_size> text;
-    EXPECT_STREQ(format_number(text, 2.0, 2, -7), "2.000e+00");
+    EXPECT_STREQ(format_number(text, 2.0, 2, static_cast<DisplayMode>(-7)), "2.000e+00");
 }
 
 TEST(NumberFormat, ExactTextsArePlainWhereShort) {

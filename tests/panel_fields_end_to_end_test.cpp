@@ -43,18 +43,19 @@ TEST(PanelFieldsEndToEnd, AShorterValueLeavesTheScreenOfAFreshStart) {
         {
             ScriptedRun long_text(test_case.long_keys,
                                   RunOptions{.initial_state = test_case.start});
-            const std::string field = testing::screen_text(
-                test_case.row, test_case.column, test_case.column + long_text_columns - 1);
+            const std::string field =
+                testing::screen_text(long_text.console, test_case.row, test_case.column,
+                                     test_case.column + long_text_columns - 1);
             ASSERT_EQ(field.find(' '), std::string::npos) << field;
         }
         ScriptedRun run(test_case.long_keys + test_case.shorter_keys,
                         RunOptions{.initial_state = test_case.start});
         ASSERT_FALSE(run.ended);
-        const ScreenImage after_the_keys = console_screen();
-        const CalcState left = calc;
+        const ScreenImage after_the_keys = run.console.screen();
+        const CalcState left = run.calc;
 
         ScriptedRun fresh("", RunOptions{.initial_state = left});
-        expect_same_screen(after_the_keys, console_screen());
+        expect_same_screen(after_the_keys, fresh.console.screen());
     }
 }
 

@@ -21,36 +21,37 @@ constexpr std::string_view calculator_title = "  RPN  SCIENTIFIC CALCULATOR  ";
 class Panels : public testing::ScreenTest {
   protected:
     void open_panels() {
-        session.screen_save.saved_cells = open_framed_window(
-            calculator_title, session.main_window_spec, &session.screen_save.saved_console);
+        session.screen_save.saved_cells =
+            open_framed_window(console, calculator_title, session.main_window_spec,
+                               &session.screen_save.saved_console);
         ASSERT_NE(session.screen_save.saved_cells, nullptr);
-        draw_help_panel();
-        show_register_panel();
-        show_stack_panel();
+        draw_help_panel(session);
+        show_register_panel(session, calc);
+        show_stack_panel(session, calc);
     }
 
     void TearDown() override { session.screen_save.saved_cells.reset(); }
 };
 
 TEST_F(Panels, DrawingLeavesTheInnerWindowAndItsColoursCurrent) {
-    session.screen_save.saved_cells = open_framed_window(calculator_title, session.main_window_spec,
-                                                         &session.screen_save.saved_console);
-    draw_help_panel();
-    ConsoleInfo info = console_info();
+    session.screen_save.saved_cells = open_framed_window(
+        console, calculator_title, session.main_window_spec, &session.screen_save.saved_console);
+    draw_help_panel(session);
+    ConsoleInfo info = console.info();
     EXPECT_EQ(
         (std::array{info.window_left, info.window_top, info.window_right, info.window_bottom}),
         (std::array<std::uint8_t, 4>{4, 3, 76, 22}));
     EXPECT_EQ(info.attribute, 0x1F) << "white on text_bg";
 
-    show_register_panel();
-    EXPECT_EQ(console_info().attribute, 0x17) << "text_fg on text_bg";
-    show_stack_panel();
-    EXPECT_EQ(console_info().attribute, 0x07) << "grey on black";
+    show_register_panel(session, calc);
+    EXPECT_EQ(console.info().attribute, 0x17) << "text_fg on text_bg";
+    show_stack_panel(session, calc);
+    EXPECT_EQ(console.info().attribute, 0x07) << "grey on black";
 }
 
 TEST_F(Panels, RefreshesHideTheCursorAndShowItInTheConfiguredShape) {
     device.set_video_mode(7);
-    use_monochrome_scheme();
+    use_monochrome_scheme(session);
     open_panels();
     const auto& shapes = device.cursor_shapes();
     ASSERT_EQ(shapes.size(), 4u);
@@ -63,36 +64,36 @@ TEST_F(Panels, RefreshesHideTheCursorAndShowItInTheConfiguredShape) {
 TEST_F(Panels, PanelValuesTakeNineDigitsInTheDisplayMode) {
     struct Case {
         const char* name;
-        std::int16_t sci_mode;
+        DisplayMode display_mode;
         std::int16_t display_digits;
         double value;
         std::string expected;
     };
     const Case cases[] = {
-        {"FIX 2 affects the X line only", 0, 2, 1.5, "1.500000000"},
-        {"SCI", 1, 9, 1.0, "1.0000000000e+00"},
-        {"SCI 3", 1, 3, -2.0, "-2.0000000000e+00"},
+        {"FIX 2 affects the X line only", DisplayMode::fix, 2, 1.5, "1.500000000"},
+        {"SCI", DisplayMode::sci, 9, 1.0, "1.0000000000e+00"},
+        {"SCI 3", DisplayMode::sci, 3, -2.0, "-2.0000000000e+00"},
     };
     for (const Case& example : cases) {
         SCOPED_TRACE(example.name);
         SetUp();
         open_panels();
-        calc.sci_mode = example.sci_mode;
+        calc.display_mode = example.display_mode;
         calc.display_digits = example.display_digits;
         calc.stack = {9.0, example.value, example.value, example.value};
         calc.last_x = example.value;
         calc.registers.fill(example.value);
-        show_stack_panel();
-        show_register_panel();
+        show_stack_panel(session, calc);
+        show_register_panel(session, calc);
 
         const std::string field = example.expected + std::string(17 - example.expected.size(), ' ');
-        EXPECT_EQ(screen_text(4, 12, 28), field) << "T";
-        EXPECT_EQ(screen_text(6, 12, 28), field) << "Z";
-        EXPECT_EQ(screen_text(8, 12, 28), field) << "Y";
-        EXPECT_EQ(screen_text(12, 15, 31), field) << "LASTx";
+        EXPECT_EQ(screen_text(console, 4, 12, 28), field) << "T";
+        EXPECT_EQ(screen_text(console, 6, 12, 28), field) << "Z";
+        EXPECT_EQ(screen_text(console, 8, 12, 28), field) << "Y";
+        EXPECT_EQ(screen_text(console, 12, 15, 31), field) << "LASTx";
         for (int index = 0; index < 5; ++index) {
-            EXPECT_EQ(screen_text(18 + index, 19, 35), field) << "R" << index;
-            EXPECT_EQ(screen_text(18 + index, 55, 71), field) << "R" << index + 5;
+            EXPECT_EQ(screen_text(console, 18 + index, 19, 35), field) << "R" << index;
+            EXPECT_EQ(screen_text(console, 18 + index, 55, 71), field) << "R" << index + 5;
         }
     }
 }
@@ -100,39 +101,41 @@ TEST_F(Panels, PanelValuesTakeNineDigitsInTheDisplayMode) {
 TEST_F(Panels, AShorterTextLeavesNoTraceOfAnEighteenCharacterOne) {
     const struct {
         const char* name;
-        std::int16_t sci_mode;
+        DisplayMode display_mode;
         double long_value;
     } cases[] = {
-        {"exponent form", 0, -1.0000000001e100},
-        {"fixed form", 0, -1000000000.0},
-        {"SCI", 1, -1.0000000001e100},
+        {"exponent form", DisplayMode::fix, -1.0000000001e100},
+        {"fixed form", DisplayMode::fix, -1000000000.0},
+        {"SCI", DisplayMode::sci, -1.0000000001e100},
     };
     for (const auto& example : cases) {
         SCOPED_TRACE(example.name);
         SetUp();
         open_panels();
-        calc.sci_mode = example.sci_mode;
+        calc.display_mode = example.display_mode;
         calc.stack[stack_y] = example.long_value;
         calc.last_x = example.long_value;
         calc.registers[4] = example.long_value;
         calc.registers[9] = example.long_value;
-        show_stack_panel();
-        show_register_panel();
-        ASSERT_EQ(screen_text(8, 12, 29).size(), 18u) << "the text fills the 18 columns";
-        EXPECT_EQ(screen_text(12, 15, 32), screen_text(8, 12, 29)) << "over the box's side";
+        show_stack_panel(session, calc);
+        show_register_panel(session, calc);
+        ASSERT_EQ(screen_text(console, 8, 12, 29).size(), 18u) << "the text fills the 18 columns";
+        EXPECT_EQ(screen_text(console, 12, 15, 32), screen_text(console, 8, 12, 29))
+            << "over the box's side";
 
         calc.stack[stack_y] = 2.0;
         calc.last_x = 2.0;
         calc.registers[4] = 2.0;
         calc.registers[9] = 2.0;
-        show_stack_panel();
-        show_register_panel();
-        const std::string field = example.sci_mode ? "2.0000000000e+00  " : "2.000000000       ";
-        EXPECT_EQ(screen_text(8, 12, 29), field) << "Y";
-        EXPECT_EQ(screen_text(22, 19, 36), field) << "R4";
-        EXPECT_EQ(screen_text(22, 55, 72), field) << "R9";
-        EXPECT_EQ(screen_text(12, 15, 32), field.substr(0, 17) + "│") << "LASTx";
-        EXPECT_EQ(console_screen().at(32, 12).attribute, 0x07) << "the box's side in its colours";
+        show_stack_panel(session, calc);
+        show_register_panel(session, calc);
+        const std::string field =
+            example.display_mode == DisplayMode::sci ? "2.0000000000e+00  " : "2.000000000       ";
+        EXPECT_EQ(screen_text(console, 8, 12, 29), field) << "Y";
+        EXPECT_EQ(screen_text(console, 22, 19, 36), field) << "R4";
+        EXPECT_EQ(screen_text(console, 22, 55, 72), field) << "R9";
+        EXPECT_EQ(screen_text(console, 12, 15, 32), field.substr(0, 17) + "│") << "LASTx";
+        EXPECT_EQ(console.screen().at(32, 12).attribute, 0x07) << "the box's side in its colours";
     }
 }
 
@@ -152,31 +155,31 @@ TEST_F(Panels, RegistersAreRedrawnWithTheStackOnlyAfterStoOrRcl) {
         calc.registers[3] = 5.0;
         calc.registers[9] = 6.0;
         calc.command_code = code;
-        show_stack_panel();
-        EXPECT_EQ(screen_text(21, 19, 29), redrawn ? "5.000000000" : "0.000000000");
-        EXPECT_EQ(screen_text(22, 55, 65), redrawn ? "6.000000000" : "0.000000000");
+        show_stack_panel(session, calc);
+        EXPECT_EQ(screen_text(console, 21, 19, 29), redrawn ? "5.000000000" : "0.000000000");
+        EXPECT_EQ(screen_text(console, 22, 55, 65), redrawn ? "6.000000000" : "0.000000000");
     }
 }
 
 TEST_F(Panels, TheBackspaceInTheRadToDegLabelLeavesNothingAfterTheD) {
     ASSERT_NE(commands[RAD_TO_DEG].label.find('\b'), std::string_view::npos);
     open_panels();
-    EXPECT_EQ(screen_text(14, 51, 65), "< - R→D        ");
+    EXPECT_EQ(screen_text(console, 14, 51, 65), "< - R→D        ");
 }
 
 TEST_F(Panels, NumbersAreWrittenAtTheCursorWithoutPadding) {
-    set_window(3, 2, 40, 4);
-    put_string("##########################");
-    move_cursor(5, 1);
-    set_text_attribute(0x1F);
-    print_number(-2.5, 3);
-    EXPECT_EQ(testing::screen_text(2, 3, 28), "####-2.500################");
+    console.set_window(3, 2, 40, 4);
+    console.put_string("##########################");
+    console.move_cursor(5, 1);
+    console.set_text_attribute(0x1F);
+    print_number(console, -2.5, 3, calc.display_mode);
+    EXPECT_EQ(testing::screen_text(console, 2, 3, 28), "####-2.500################");
     for (int column = 7; column <= 12; ++column) {
-        EXPECT_EQ(console_screen().at(column, 2).attribute, 0x1F);
+        EXPECT_EQ(console.screen().at(column, 2).attribute, 0x1F);
     }
-    EXPECT_EQ(console_screen().at(13, 2).attribute, normal_attribute);
-    EXPECT_EQ(cursor_column(), 11);
-    EXPECT_EQ(cursor_row(), 1);
+    EXPECT_EQ(console.screen().at(13, 2).attribute, normal_attribute);
+    EXPECT_EQ(console.cursor_column(), 11);
+    EXPECT_EQ(console.cursor_row(), 1);
 }
 
 } // namespace

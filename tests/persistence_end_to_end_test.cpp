@@ -16,10 +16,7 @@ using testing::ScriptedRun;
 // The state that the run's exit routine wrote.
 CalcState saved_state(const ScriptedRun& run) {
     EXPECT_TRUE(run.ended);
-    calc = CalcState{};
-    state_file_path = run.state_path;
-    EXPECT_EQ(load_state_file(), 1);
-    return calc;
+    return testing::state_in_file(run.state_path);
 }
 
 TEST(StateFileEndToEnd, EscAsFirstKeyWritesXRoundedAndTheLiftFlags) {
@@ -48,7 +45,7 @@ TEST(StateFileEndToEnd, EscAtAPromptWritesTheSettingsUnchanged) {
     };
     CalcState state = testing::state_with_stack(1, 2, 3, 4);
     state.display_digits = 4;
-    state.sci_mode = 1;
+    state.display_mode = DisplayMode::sci;
     state.registers[0] = 8;
     state.last_x = 6;
     state.digit_lift = 1;
@@ -60,7 +57,7 @@ TEST(StateFileEndToEnd, EscAtAPromptWritesTheSettingsUnchanged) {
         EXPECT_EQ(saved.last_x, 6);
         EXPECT_EQ(saved.registers, state.registers);
         EXPECT_EQ(saved.display_digits, 4);
-        EXPECT_EQ(saved.sci_mode, 1);
+        EXPECT_EQ(saved.display_mode, DisplayMode::sci);
         EXPECT_EQ(saved.command_code, test.code);
         EXPECT_EQ(saved.digit_lift, 1);
     }
@@ -73,24 +70,21 @@ TEST(StateFileEndToEnd, NextRunShowsWhatTheLastRunLeft) {
         left = saved_state(first);
     }
     ScriptedRun second("", RunOptions{.initial_state = left});
-    EXPECT_EQ(calc.stack, (std::array<double, stack_depth>{7, 5, 0, 0}));
-    EXPECT_EQ(calc.registers[3], 7);
-    EXPECT_EQ(testing::screen_text(testing::x_line_row, testing::x_line_first_column,
-                                   testing::x_line_first_column + 3),
+    EXPECT_EQ(second.calc.stack, (std::array<double, stack_depth>{7, 5, 0, 0}));
+    EXPECT_EQ(second.calc.registers[3], 7);
+    EXPECT_EQ(testing::screen_text(second.console, testing::x_line_row,
+                                   testing::x_line_first_column, testing::x_line_first_column + 3),
               "7.00");
-    EXPECT_EQ(testing::screen_text(8, 12, 22), "5.000000000");
-    EXPECT_EQ(testing::screen_text(21, 19, 29), "7.000000000");
+    EXPECT_EQ(testing::screen_text(second.console, 8, 12, 22), "5.000000000");
+    EXPECT_EQ(testing::screen_text(second.console, 21, 19, 29), "7.000000000");
     // The run ended with Esc, so the first number typed lifts the restored X.
     ScriptedRun typing("1\\", RunOptions{.initial_state = left});
-    EXPECT_EQ(calc.stack, (std::array<double, stack_depth>{7, 1, 5, 0}));
+    EXPECT_EQ(typing.calc.stack, (std::array<double, stack_depth>{7, 1, 5, 0}));
 }
 
 // The state in the run's file, whether or not the run has ended.
 CalcState state_in_file(const ScriptedRun& run) {
-    calc = CalcState{};
-    state_file_path = run.state_path;
-    EXPECT_EQ(load_state_file(), 1);
-    return calc;
+    return testing::state_in_file(run.state_path);
 }
 
 TEST(StateFileEndToEnd, TheStateIsSavedWhenTheCalculatorWaitsWithNoKeyLeft) {

@@ -22,7 +22,7 @@ TEST(Regression, FailedArcFunctionChangedXByARounding) {
     for (const char* keys : {"3.972095555C+", "3.972095555S+"}) {
         SCOPED_TRACE(keys);
         const testing::ScriptedRun run(keys);
-        EXPECT_EQ(bits(calc.stack[stack_x]), bits(entered));
+        EXPECT_EQ(bits(run.calc.stack[stack_x]), bits(entered));
     }
 }
 
@@ -32,8 +32,8 @@ TEST(Regression, FailedPolarGaveYTheSignOfX) {
     for (const auto& [x, y] : {std::pair{-0.0, 0.0}, std::pair{0.0, -0.0}}) {
         SCOPED_TRACE("X " + std::to_string(x) + ", Y " + std::to_string(y));
         const testing::ScriptedRun run("p+", {.initial_state = testing::state_with_stack(x, y)});
-        EXPECT_EQ(bits(calc.stack[stack_x]), bits(x));
-        EXPECT_EQ(bits(calc.stack[stack_y]), bits(y));
+        EXPECT_EQ(bits(run.calc.stack[stack_x]), bits(x));
+        EXPECT_EQ(bits(run.calc.stack[stack_y]), bits(y));
     }
 }
 

@@ -51,10 +51,10 @@ class Differences {
 
 ::testing::AssertionResult same_state(const CalcState& expected, const CalcState& actual) {
     const auto& [stack, registers, last_x, saved_last_x, saved_stack, command_code, error_shown,
-                 digit_lift, recall_lift, sci_mode, display_digits] = expected;
+                 digit_lift, recall_lift, display_mode, display_digits] = expected;
     const auto& [actual_stack, actual_registers, actual_last_x, actual_saved_last_x,
                  actual_saved_stack, actual_command_code, actual_error_shown, actual_digit_lift,
-                 actual_recall_lift, actual_sci_mode, actual_display_digits] = actual;
+                 actual_recall_lift, actual_display_mode, actual_display_digits] = actual;
     Differences differences;
     differences.compare("stack", stack, actual_stack);
     differences.compare("registers", registers, actual_registers);
@@ -65,7 +65,8 @@ class Differences {
     differences.compare("error_shown", error_shown, actual_error_shown);
     differences.compare("digit_lift", digit_lift, actual_digit_lift);
     differences.compare("recall_lift", recall_lift, actual_recall_lift);
-    differences.compare("sci_mode", sci_mode, actual_sci_mode);
+    differences.compare("display_mode", static_cast<std::int16_t>(display_mode),
+                        static_cast<std::int16_t>(actual_display_mode));
     differences.compare("display_digits", display_digits, actual_display_digits);
     if (differences.none()) {
         return ::testing::AssertionSuccess();

@@ -13,12 +13,16 @@ namespace rpn::testing {
 
 class ScreenTest : public ::testing::Test {
   protected:
+    // A fresh session and state, as at the program's start; the device stays.
     void SetUp() override {
-        start_session(device);
+        session = Session(device);
         calc = CalcState{};
     }
 
     ScriptedDevice device;
+    Session session{device};
+    Console& console = session.console;
+    CalcState calc;
 };
 
 } // namespace rpn::testing

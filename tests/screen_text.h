@@ -1,6 +1,7 @@
-// Reading the console's current screen in tests: rows as UTF-8 text.
+// Reading a console's current screen in tests: rows as UTF-8 text.
 #pragma once
 
+#include "screen/console.h"
 #include "screen/device.h"
 #include "screen/screen_text.h"
 
@@ -11,6 +12,7 @@ namespace rpn::testing {
 using rpn::screen_text;
 
 // Columns first to last (1-based, inclusive) of a row of the console's current screen.
-std::string screen_text(int row, int first_column = 1, int last_column = screen_columns);
+std::string screen_text(Console& console, int row, int first_column = 1,
+                        int last_column = screen_columns);
 
 } // namespace rpn::testing

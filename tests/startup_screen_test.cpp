@@ -85,12 +85,12 @@ std::vector<Region> startup_regions(const WindowSpec& spec) {
     };
 }
 
-void expect_startup_screen(const WindowSpec& spec) {
-    const ScreenImage& screen = console_screen();
+void expect_startup_screen(testing::ScriptedRun& run, const WindowSpec& spec) {
+    const ScreenImage& screen = run.console.screen();
     const std::vector<std::string> rows = startup_rows();
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(screen_rows));
     for (int row = 1; row <= screen_rows; ++row) {
-        EXPECT_EQ(without_trailing_blanks(testing::screen_text(row)), rows[row - 1])
+        EXPECT_EQ(without_trailing_blanks(testing::screen_text(run.console, row)), rows[row - 1])
             << "row " << row;
     }
     std::array<std::uint8_t, screen_columns * screen_rows> expected{};
@@ -116,28 +116,28 @@ constexpr WindowSpec monochrome_spec{15, 0, 0, 15, 7, 0, 2, 2, 78, 23};
 
 TEST(StartupScreen, ColourScheme) {
     testing::ScriptedRun run("");
-    expect_startup_screen(colour_window_spec);
+    expect_startup_screen(run, colour_window_spec);
 }
 
 TEST(StartupScreen, MonochromeByArgument) {
     testing::ScriptedRun run("", testing::RunOptions{.arguments = {"mono"}});
-    expect_startup_screen(monochrome_spec);
+    expect_startup_screen(run, monochrome_spec);
 }
 
 TEST(StartupScreen, MonochromeByVideoMode) {
     testing::ScriptedRun run("", testing::RunOptions{.video_mode = 7});
-    expect_startup_screen(monochrome_spec);
+    expect_startup_screen(run, monochrome_spec);
 }
 
 TEST(StartupScreen, TwoArgumentsLeaveTheChoiceToTheVideoMode) {
     testing::ScriptedRun run("", testing::RunOptions{.arguments = {"M", "M"}});
-    expect_startup_screen(colour_window_spec);
+    expect_startup_screen(run, colour_window_spec);
 }
 
 TEST(StartupScreen, EscRestoresTheScreenUnderTheWindow) {
     testing::ScriptedRun run("\x1b");
     EXPECT_TRUE(run.ended);
-    for (const Cell& cell : console_screen().cells) {
+    for (const Cell& cell : run.console.screen().cells) {
         ASSERT_EQ(cell, Cell{});
     }
 }

@@ -58,14 +58,14 @@ unsigned permissions_of(const fs::path& path) {
     return status.st_mode & 07777;
 }
 
-// Each test gets its own empty folder, a fresh calc and no state file path.
+// Each test gets its own empty folder, a fresh state and a state file record without a path.
 class StateFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
         calc = CalcState{};
-        state_file_path.clear();
-        state_file_place = StateFilePlace::default_place;
-        reset_state_file_record();
+        state_file.path.clear();
+        state_file.place = StateFilePlace::default_place;
+        state_file = StateFile{};
         folder = fs::path(::testing::TempDir()) /
                  ("rpncalc_state_" +
                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
@@ -77,14 +77,16 @@ class StateFileTest : public ::testing::Test {
     void TearDown() override {
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(folder);
-        state_file_path.clear();
-        state_file_place = StateFilePlace::default_place;
-        reset_state_file_record();
+        state_file.path.clear();
+        state_file.place = StateFilePlace::default_place;
+        state_file = StateFile{};
         calc = CalcState{};
     }
 
     fs::path folder;
     fs::path state_path;
+    CalcState calc;
+    StateFile state_file;
 };
 
 // X 0.1, Y -2, Z 0.5, T 100, R0 to R9 1 to 10, EXIT, SCI, LASTx pi, and flags of 3, 5 and 7
@@ -122,14 +124,14 @@ CalcState hand_written_state() {
     state.error_shown = 3;
     state.digit_lift = 5;
     state.recall_lift = 7;
-    state.sci_mode = 1;
+    state.display_mode = static_cast<DisplayMode>(1);
     state.last_x = 3.141592653589793;
     state.display_digits = -2;
     return state;
 }
 
 TEST_F(StateFileTest, DecodesHandWrittenImageFieldByField) {
-    decode_state(hand_written_image);
+    decode_state(hand_written_image, calc);
     testing::expect_same_state(hand_written_state(), calc);
 }
 
@@ -138,7 +140,7 @@ TEST_F(StateFileTest, EncodesStateAsHandWrittenImage) {
     // The snapshot is not stored.
     calc.saved_last_x = 5;
     calc.saved_stack = {6, 7, 8, 9};
-    EXPECT_EQ(bytes_of(encode_state()), bytes_of(hand_written_image));
+    EXPECT_EQ(bytes_of(encode_state(calc)), bytes_of(hand_written_image));
 }
 
 TEST_F(StateFileTest, SaveOverOldFileThenLoadRestoresEveryFieldBitForBit) {
@@ -162,16 +164,16 @@ TEST_F(StateFileTest, SaveOverOldFileThenLoadRestoresEveryFieldBitForBit) {
     written.error_shown = 1;
     written.digit_lift = std::numeric_limits<std::int16_t>::max();
     written.recall_lift = 0;
-    written.sci_mode = -1;
+    written.display_mode = static_cast<DisplayMode>(-1);
     written.display_digits = 0x1234;
     written.saved_last_x = 11;
     written.saved_stack = {12, 13, 14, 15};
     calc = written;
-    state_file_path = state_path;
+    state_file.path = state_path;
 
-    ASSERT_TRUE(save_state_file());
+    ASSERT_TRUE(save_state_file(state_file, calc));
     calc = CalcState{};
-    EXPECT_EQ(load_state_file(), 1);
+    EXPECT_TRUE(load_state_file(state_file, calc));
 
     CalcState expected = written;
     // The snapshot is not stored: it keeps what calc held before the load.
@@ -190,7 +192,7 @@ CalcState file_state() {
     state.error_shown = 0;
     state.digit_lift = 1;
     state.recall_lift = 1;
-    state.sci_mode = 1;
+    state.display_mode = static_cast<DisplayMode>(1);
     state.last_x = 42.0;
     state.display_digits = 5;
     return state;
@@ -204,7 +206,7 @@ CalcState state_before_load() {
     state.error_shown = 1;
     state.digit_lift = 0;
     state.recall_lift = 0;
-    state.sci_mode = 0;
+    state.display_mode = static_cast<DisplayMode>(0);
     state.last_x = -7.0;
     state.display_digits = -1; // both bytes set, so that a cut keeps a visible high byte
     state.saved_last_x = 3.0;
@@ -223,7 +225,7 @@ CalcState stored_fields_over(const CalcState& stored, const CalcState& before) {
 TEST_F(StateFileTest, FileOfAnyLengthIsReadFromItsStart) {
     const CalcState before = state_before_load();
     calc = file_state();
-    const Bytes file_image = bytes_of(encode_state());
+    const Bytes file_image = bytes_of(encode_state(calc));
     const auto first_bytes = [&](std::size_t count) {
         return Bytes(file_image.begin(), file_image.begin() + static_cast<std::ptrdiff_t>(count));
     };
@@ -260,12 +262,12 @@ TEST_F(StateFileTest, FileOfAnyLengthIsReadFromItsStart) {
         {"200 bytes: the rest is not read", longer_file, stored_fields_over(file_state(), before)},
         {"132 zero bytes", Bytes(state_file_size, 0), stored_fields_over(zeros, before)},
     };
-    state_file_path = state_path;
+    state_file.path = state_path;
     for (const auto& test_case : cases) {
         SCOPED_TRACE(test_case.name);
         write_bytes(state_path, test_case.file);
         calc = before;
-        EXPECT_EQ(load_state_file(), 1);
+        EXPECT_TRUE(load_state_file(state_file, calc));
         testing::expect_same_state(test_case.expected, calc);
     }
 }
@@ -281,9 +283,9 @@ TEST_F(StateFileTest, LoadThatCannotOpenOrReadChangesNothing) {
     };
     for (const auto& test_case : cases) {
         SCOPED_TRACE(test_case.name);
-        state_file_path = test_case.path;
+        state_file.path = test_case.path;
         calc = state_before_load();
-        EXPECT_EQ(load_state_file(), 0);
+        EXPECT_FALSE(load_state_file(state_file, calc));
         testing::expect_same_state(state_before_load(), calc);
     }
 }
@@ -291,17 +293,17 @@ TEST_F(StateFileTest, LoadThatCannotOpenOrReadChangesNothing) {
 TEST_F(StateFileTest, SaveMakesMissingFoldersAndTheFileForTheOwnerOnly) {
     const mode_t previous_umask = ::umask(022);
     const fs::path missing_parent = folder / "state";
-    state_file_path = missing_parent / "rpncalc" / "calc.$$$";
+    state_file.path = missing_parent / "rpncalc" / "calc.$$$";
     calc = hand_written_state();
 
-    const bool saved = save_state_file();
+    const bool saved = save_state_file(state_file, calc);
     ::umask(previous_umask);
 
     ASSERT_TRUE(saved);
     EXPECT_EQ(permissions_of(missing_parent), 0700u);
     EXPECT_EQ(permissions_of(missing_parent / "rpncalc"), 0700u);
-    EXPECT_EQ(permissions_of(state_file_path), 0600u);
-    EXPECT_EQ(read_bytes(state_file_path), bytes_of(hand_written_image));
+    EXPECT_EQ(permissions_of(state_file.path), 0600u);
+    EXPECT_EQ(read_bytes(state_file.path), bytes_of(hand_written_image));
 }
 
 // What the interrupted save had written when it came to the rename.
@@ -335,9 +337,9 @@ TEST_F(StateFileTest, SaveInterruptedBeforeRenameLeavesOldFileAndNoTemporary) {
 // Folder permissions do not stop root, so as root the save runs in a child process that
 // has become the unprivileged user nobody. Returns the save's result, or nothing when the
 // child could not give up root.
-std::optional<bool> save_state_file_unprivileged() {
+std::optional<bool> save_state_file_unprivileged(StateFile& state_file, const CalcState& calc) {
     if (::geteuid() != 0) {
-        return save_state_file();
+        return save_state_file(state_file, calc);
     }
     constexpr uid_t nobody = 65534;
     const pid_t child = ::fork();
@@ -345,7 +347,7 @@ std::optional<bool> save_state_file_unprivileged() {
         if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) {
             ::_exit(2);
         }
-        ::_exit(save_state_file() ? 0 : 1);
+        ::_exit(save_state_file(state_file, calc) ? 0 : 1);
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
@@ -361,10 +363,10 @@ TEST_F(StateFileTest, SaveIntoReadOnlyFolderLeavesOldFile) {
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read |
                                 fs::perms::others_exec);
-    state_file_path = state_path;
+    state_file.path = state_path;
     calc = hand_written_state();
 
-    const std::optional<bool> saved = save_state_file_unprivileged();
+    const std::optional<bool> saved = save_state_file_unprivileged(state_file, calc);
     if (!saved) {
         GTEST_SKIP() << "could not give up root for the save";
     }
@@ -390,8 +392,8 @@ TEST_F(StateFileTest, SaveThatCannotBeDoneLeavesWhatIsThere) {
     calc = hand_written_state();
     for (const auto& test_case : cases) {
         SCOPED_TRACE(test_case.name);
-        state_file_path = test_case.path;
-        EXPECT_FALSE(save_state_file());
+        state_file.path = test_case.path;
+        EXPECT_FALSE(save_state_file(state_file, calc));
         EXPECT_EQ(entries_of(folder), (std::set<std::string>{"calc.$$$", "state"}));
         EXPECT_EQ(read_bytes(blocking_file), (Bytes{1, 2, 3}));
         EXPECT_TRUE(fs::is_directory(folder_in_the_way));
@@ -425,20 +427,20 @@ TEST_F(StateFileTest, AFileThatCannotBeReadIsNeverWrittenOverAndIsReported) {
         SCOPED_TRACE(test_case.name);
         fs::remove_all(state_path);
         test_case.make(state_path);
-        reset_state_file_record();
-        state_file_path = state_path;
+        state_file = StateFile{};
+        state_file.path = state_path;
         calc = hand_written_state();
 
-        EXPECT_EQ(load_state_file(), 0);
+        EXPECT_FALSE(load_state_file(state_file, calc));
         testing::expect_same_state(hand_written_state(), calc);
         calc.stack[stack_x] = 5;
-        EXPECT_FALSE(save_state_file());
-        note_completed_state();
-        save_completed_state();
+        EXPECT_FALSE(save_state_file(state_file, calc));
+        note_completed_state(state_file, calc);
+        save_completed_state(state_file);
 
         EXPECT_TRUE(test_case.still_there(state_path));
         EXPECT_EQ(entries_of(folder), std::set<std::string>{"calc.$$$"});
-        const std::vector<std::string> problems = state_file_problems();
+        const std::vector<std::string> problems = state_file_problems(state_file);
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_NE(problems[0].find("'" + state_path.string() + "'"), std::string::npos)
             << problems[0];
@@ -478,11 +480,11 @@ TEST_F(StateFileTest, ASaveThroughSymbolicLinksReplacesTheirFinalTarget) {
         if (!test_case.second_link.empty()) {
             fs::create_symlink(test_case.second_link_text, test_case.second_link);
         }
-        reset_state_file_record();
-        state_file_path = state_path;
+        state_file = StateFile{};
+        state_file.path = state_path;
         calc = hand_written_state();
 
-        ASSERT_TRUE(save_state_file());
+        ASSERT_TRUE(save_state_file(state_file, calc));
 
         EXPECT_EQ(fs::read_symlink(state_path), test_case.link_text);
         EXPECT_EQ(read_bytes(test_case.target), bytes_of(hand_written_image));
@@ -495,51 +497,51 @@ TEST_F(StateFileTest, ASaveThroughSymbolicLinksReplacesTheirFinalTarget) {
 }
 
 TEST_F(StateFileTest, AnIdleSaveWritesTheCompletedStateWhenChangedAndRetriesAfterAFailure) {
-    state_file_path = state_path;
+    state_file.path = state_path;
     calc = hand_written_state();
     write_bytes(state_path, bytes_of(hand_written_image));
-    ASSERT_EQ(load_state_file(), 1);
+    ASSERT_EQ(load_state_file(state_file, calc), 1);
     const ino_t loaded_inode = inode_of(state_path);
-    note_completed_state();
-    save_completed_state();
+    note_completed_state(state_file, calc);
+    save_completed_state(state_file);
     EXPECT_EQ(inode_of(state_path), loaded_inode) << "the file already held the state";
 
     calc.stack[stack_x] = 7;
-    note_completed_state();
-    const StateImage completed = encode_state();
+    note_completed_state(state_file, calc);
+    const StateImage completed = encode_state(calc);
     calc.stack[stack_y] = 9; // a command under way
-    save_completed_state();
+    save_completed_state(state_file);
     const ino_t saved_inode = inode_of(state_path);
     EXPECT_NE(saved_inode, loaded_inode);
     EXPECT_EQ(read_bytes(state_path), bytes_of(completed));
-    save_completed_state();
+    save_completed_state(state_file);
     EXPECT_EQ(inode_of(state_path), saved_inode) << "nothing changed since the last save";
 
     // A save that fails is reported, tried again at the next idle moment, and forgotten once
     // one succeeds.
     const fs::path blocking_file = folder / "state";
     write_bytes(blocking_file, {1});
-    state_file_path = blocking_file / "calc.$$$";
+    state_file.path = blocking_file / "calc.$$$";
     calc.stack[stack_x] = 8;
-    note_completed_state();
-    save_completed_state();
-    ASSERT_EQ(state_file_problems().size(), 1u);
-    EXPECT_NE(state_file_problems()[0].find("Not a directory"), std::string::npos)
-        << state_file_problems()[0];
+    note_completed_state(state_file, calc);
+    save_completed_state(state_file);
+    ASSERT_EQ(state_file_problems(state_file).size(), 1u);
+    EXPECT_NE(state_file_problems(state_file)[0].find("Not a directory"), std::string::npos)
+        << state_file_problems(state_file)[0];
     fs::remove(blocking_file);
-    save_completed_state();
-    EXPECT_TRUE(state_file_problems().empty());
-    EXPECT_EQ(read_bytes(state_file_path), bytes_of(encode_state()));
+    save_completed_state(state_file);
+    EXPECT_TRUE(state_file_problems(state_file).empty());
+    EXPECT_EQ(read_bytes(state_file.path), bytes_of(encode_state(calc)));
 }
 
 TEST_F(StateFileTest, WithNoPlaceForTheFileEverySaveFailsAndSaysSo) {
-    state_file_place = StateFilePlace::unavailable;
+    state_file.place = StateFilePlace::unavailable;
     calc = hand_written_state();
-    EXPECT_EQ(load_state_file(), 0);
-    note_completed_state();
-    save_completed_state();
-    EXPECT_FALSE(save_state_file());
-    const std::vector<std::string> problems = state_file_problems();
+    EXPECT_FALSE(load_state_file(state_file, calc));
+    note_completed_state(state_file, calc);
+    save_completed_state(state_file);
+    EXPECT_FALSE(save_state_file(state_file, calc));
+    const std::vector<std::string> problems = state_file_problems(state_file);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0], "the state could not be saved: no place for the state file, as neither "
                            "XDG_STATE_HOME (an absolute path) nor HOME is set");

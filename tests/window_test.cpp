@@ -36,9 +36,9 @@ using testing::screen_text;
 
 constexpr std::string_view calculator_title = "  RPN  SCIENTIFIC CALCULATOR  ";
 
-std::vector<std::uint8_t> whole_screen() {
+std::vector<std::uint8_t> whole_screen(const Console& console) {
     std::vector<std::uint8_t> cells(cell_buffer_size(1, 1, screen_columns, screen_rows));
-    copy_screen_to_buffer(1, 1, screen_columns, screen_rows, cells);
+    console.copy_screen_to_buffer(1, 1, screen_columns, screen_rows, cells);
     return cells;
 }
 
@@ -67,12 +67,12 @@ class Window : public testing::ScreenTest {
                 cells.push_back(static_cast<std::uint8_t>(column + 16 * row));
             }
         }
-        copy_buffer_to_screen(1, 1, screen_columns, screen_rows, cells);
-        original_screen = whole_screen();
-        set_window(5, 4, 60, 20);
-        set_text_attribute(0x3C);
-        move_cursor(7, 3);
-        original_console = console_info();
+        console.copy_buffer_to_screen(1, 1, screen_columns, screen_rows, cells);
+        original_screen = whole_screen(console);
+        console.set_window(5, 4, 60, 20);
+        console.set_text_attribute(0x3C);
+        console.move_cursor(7, 3);
+        original_console = console.info();
     }
 
     std::vector<std::uint8_t> original_screen;
@@ -108,22 +108,23 @@ TEST_F(Window, OpenDrawsTheFramedWindowAndCloseRestoresEveryCell) {
         SCOPED_TRACE(scheme.name);
         SetUp();
         if (scheme.monochrome) {
-            use_monochrome_scheme();
+            use_monochrome_scheme(session);
         }
 
         ConsoleInfo saved{};
-        SavedCells cells = open_framed_window(calculator_title, session.main_window_spec, &saved);
+        SavedCells cells =
+            open_framed_window(console, calculator_title, session.main_window_spec, &saved);
         ASSERT_NE(cells, nullptr);
         expect_console_state(saved, original_console);
 
-        EXPECT_EQ(screen_text(2, 2, 78),
+        EXPECT_EQ(screen_text(console, 2, 2, 78),
                   " ╔" + std::string(calculator_title) + repeated("═", 43) + "╗ ");
         for (int row = 3; row <= 22; ++row) {
-            EXPECT_EQ(screen_text(row, 2, 78), " ║" + std::string(73, ' ') + "║ ") << row;
+            EXPECT_EQ(screen_text(console, row, 2, 78), " ║" + std::string(73, ' ') + "║ ") << row;
         }
-        EXPECT_EQ(screen_text(23, 2, 78), " ╚" + repeated("═", 73) + "╝ ");
+        EXPECT_EQ(screen_text(console, 23, 2, 78), " ╚" + repeated("═", 73) + "╝ ");
 
-        const ScreenImage& screen = console_screen();
+        const ScreenImage& screen = console.screen();
         for (int row = 2; row <= 23; ++row) {
             for (int column = 2; column <= 78; ++column) {
                 SCOPED_TRACE("column " + std::to_string(column) + ", row " + std::to_string(row));
@@ -141,28 +142,29 @@ TEST_F(Window, OpenDrawsTheFramedWindowAndCloseRestoresEveryCell) {
             }
         }
 
-        const ConsoleInfo inside = console_info();
+        const ConsoleInfo inside = console.info();
         EXPECT_EQ((std::array{inside.window_left, inside.window_top, inside.window_right,
                               inside.window_bottom}),
                   (std::array<std::uint8_t, 4>{4, 3, 76, 22}));
         EXPECT_EQ(inside.attribute, scheme.inner_attribute);
-        EXPECT_EQ(cursor_column(), 1);
-        EXPECT_EQ(cursor_row(), 1);
+        EXPECT_EQ(console.cursor_column(), 1);
+        EXPECT_EQ(console.cursor_row(), 1);
 
-        set_window(30, 10, 50, 12);
-        set_text_attribute(0x9A);
-        move_cursor(4, 2);
-        close_framed_window(session.main_window_spec, std::move(cells), saved);
-        EXPECT_EQ(whole_screen(), original_screen);
-        expect_console_state(console_info(), original_console);
+        console.set_window(30, 10, 50, 12);
+        console.set_text_attribute(0x9A);
+        console.move_cursor(4, 2);
+        close_framed_window(console, session.main_window_spec, std::move(cells), saved);
+        EXPECT_EQ(whole_screen(console), original_screen);
+        expect_console_state(console.info(), original_console);
     }
 }
 
 TEST_F(Window, OpenLeavesTheScreenOutsideTheRectangleAlone) {
     ConsoleInfo saved{};
-    SavedCells cells = open_framed_window(calculator_title, session.main_window_spec, &saved);
+    SavedCells cells =
+        open_framed_window(console, calculator_title, session.main_window_spec, &saved);
     ASSERT_NE(cells, nullptr);
-    const std::vector<std::uint8_t> opened = whole_screen();
+    const std::vector<std::uint8_t> opened = whole_screen(console);
     const auto cell_index = [](int column, int row) {
         return static_cast<std::size_t>(((row - 1) * screen_columns + column - 1) * 2);
     };
@@ -176,56 +178,57 @@ TEST_F(Window, OpenLeavesTheScreenOutsideTheRectangleAlone) {
             EXPECT_EQ(opened[index + 1], original_screen[index + 1]) << column << ", " << row;
         }
     }
-    close_framed_window(session.main_window_spec, std::move(cells), saved);
+    close_framed_window(console, session.main_window_spec, std::move(cells), saved);
 }
 
 // What the terminal shows while the program is suspended must be what the exit will leave,
 // and working it out must not disturb the open window.
 TEST_F(Window, TheScreenWithTheMainWindowClosedIsWhatClosingLeaves) {
     ScreenSave& screen_save = session.screen_save;
-    screen_save.saved_cells =
-        open_framed_window(calculator_title, session.main_window_spec, &screen_save.saved_console);
+    screen_save.saved_cells = open_framed_window(
+        console, calculator_title, session.main_window_spec, &screen_save.saved_console);
     ASSERT_NE(screen_save.saved_cells, nullptr);
-    move_cursor(4, 2);
-    const std::vector<std::uint8_t> open_screen = whole_screen();
-    const ConsoleInfo open_console = console_info();
+    console.move_cursor(4, 2);
+    const std::vector<std::uint8_t> open_screen = whole_screen(console);
+    const ConsoleInfo open_console = console.info();
 
-    const ScreenImage closed = screen_with_main_window_closed();
-    EXPECT_EQ(whole_screen(), open_screen);
-    expect_console_state(console_info(), open_console);
+    const ScreenImage closed = screen_with_main_window_closed(session);
+    EXPECT_EQ(whole_screen(console), open_screen);
+    expect_console_state(console.info(), open_console);
 
-    close_framed_window(session.main_window_spec, std::move(screen_save.saved_cells),
+    close_framed_window(console, session.main_window_spec, std::move(screen_save.saved_cells),
                         screen_save.saved_console);
-    const ScreenImage& after_close = console_screen();
+    const ScreenImage& after_close = console.screen();
     EXPECT_EQ(closed.cells, after_close.cells);
     EXPECT_EQ(closed.cursor_column, after_close.cursor_column);
     EXPECT_EQ(closed.cursor_row, after_close.cursor_row);
-    EXPECT_EQ(screen_with_main_window_closed().cells, after_close.cells);
+    EXPECT_EQ(screen_with_main_window_closed(session).cells, after_close.cells);
 }
 
 TEST_F(Window, AnEmptyTitleLeavesTheTopLineUnbroken) {
     ConsoleInfo saved{};
-    SavedCells cells = open_framed_window("", session.main_window_spec, &saved);
+    SavedCells cells = open_framed_window(console, "", session.main_window_spec, &saved);
     ASSERT_NE(cells, nullptr);
-    EXPECT_EQ(screen_text(2, 3, 77), "╔" + repeated("═", 73) + "╗");
+    EXPECT_EQ(screen_text(console, 2, 3, 77), "╔" + repeated("═", 73) + "╗");
     for (int column = 4; column <= 76; ++column) {
-        EXPECT_EQ(console_screen().at(column, 2).attribute, 0x1E) << column;
+        EXPECT_EQ(console.screen().at(column, 2).attribute, 0x1E) << column;
     }
-    close_framed_window(session.main_window_spec, std::move(cells), saved);
+    close_framed_window(console, session.main_window_spec, std::move(cells), saved);
 }
 
 TEST_F(Window, AFailedAllocationChangesNothing) {
     ConsoleInfo saved{};
     refuse_next_nothrow_array = true;
-    const SavedCells cells = open_framed_window(calculator_title, session.main_window_spec, &saved);
+    const SavedCells cells =
+        open_framed_window(console, calculator_title, session.main_window_spec, &saved);
     EXPECT_EQ(cells, nullptr);
-    EXPECT_EQ(whole_screen(), original_screen);
-    expect_console_state(console_info(), original_console);
+    EXPECT_EQ(whole_screen(console), original_screen);
+    expect_console_state(console.info(), original_console);
 }
 
 struct FrameCase {
     const char* name;
-    void (*draw)(int width, int height);
+    void (*draw)(Console& console, int width, int height);
     std::array<std::string, 5> rows; // window rows 6 to 10, columns 7 to 28
 };
 
@@ -242,20 +245,20 @@ TEST_F(Window, FramesCoverTheirWidthAndHeightFromTheCursor) {
     };
     for (const FrameCase& frame : cases) {
         SCOPED_TRACE(frame.name);
-        set_window(4, 3, 40, 15);
-        set_text_attribute(0x1E);
-        clear_window();
-        set_text_attribute(0x2B);
-        move_cursor(8, 7);
-        frame.draw(20, 3);
+        console.set_window(4, 3, 40, 15);
+        console.set_text_attribute(0x1E);
+        console.clear_window();
+        console.set_text_attribute(0x2B);
+        console.move_cursor(8, 7);
+        frame.draw(console, 20, 3);
         for (int row = 6; row <= 10; ++row) {
-            EXPECT_EQ(screen_text(row + 2, 7 + 3, 28 + 3), frame.rows[row - 6]) << row;
+            EXPECT_EQ(screen_text(console, row + 2, 7 + 3, 28 + 3), frame.rows[row - 6]) << row;
         }
-        EXPECT_EQ(console_screen().at(8 + 3, 7 + 2).attribute, 0x2B);
-        EXPECT_EQ(console_screen().at(27 + 3, 9 + 2).attribute, 0x2B);
-        EXPECT_EQ(console_screen().at(9 + 3, 8 + 2).attribute, 0x1E) << "the inside is untouched";
-        EXPECT_EQ(cursor_column(), 28);
-        EXPECT_EQ(cursor_row(), 9);
+        EXPECT_EQ(console.screen().at(8 + 3, 7 + 2).attribute, 0x2B);
+        EXPECT_EQ(console.screen().at(27 + 3, 9 + 2).attribute, 0x2B);
+        EXPECT_EQ(console.screen().at(9 + 3, 8 + 2).attribute, 0x1E) << "the inside is untouched";
+        EXPECT_EQ(console.cursor_column(), 28);
+        EXPECT_EQ(console.cursor_row(), 9);
     }
 }
 
@@ -264,7 +267,7 @@ TEST_F(Window, MonochromeSchemeChangesColoursAndInModeSevenTheCursorLines) {
         SCOPED_TRACE("video mode " + std::to_string(mode));
         SetUp();
         device.set_video_mode(mode);
-        use_monochrome_scheme();
+        use_monochrome_scheme(session);
         const WindowSpec& spec = session.main_window_spec;
         EXPECT_EQ((std::array{spec.frame_fg, spec.frame_bg, spec.title_fg, spec.title_bg,
                               spec.text_fg, spec.text_bg}),
@@ -278,17 +281,17 @@ TEST_F(Window, MonochromeSchemeChangesColoursAndInModeSevenTheCursorLines) {
 }
 
 TEST_F(Window, CursorShapesAndVideoModeGoThroughTheDevice) {
-    hide_cursor();
-    set_cursor_shape(session.cursor_start_line, session.cursor_end_line);
+    hide_cursor(console);
+    set_cursor_shape(console, session.cursor_start_line, session.cursor_end_line);
     ASSERT_EQ(device.cursor_shapes().size(), 2u);
     EXPECT_NE(device.cursor_shapes()[0].first & cursor_hidden_bit, 0);
     EXPECT_EQ(device.cursor_shapes()[1], (std::pair<std::uint8_t, std::uint8_t>{6, 7}));
     device.set_video_mode(7);
-    EXPECT_EQ(get_video_mode(), 7);
+    EXPECT_EQ(get_video_mode(console), 7);
 }
 
 TEST_F(Window, BeepSoundsTwoTonesForThirtyFiveMilliseconds) {
-    beep();
+    beep(console);
     EXPECT_EQ(device.tones(), (std::vector<unsigned>{1850, 2350}));
     EXPECT_EQ(device.waited_ms(), 35u);
     EXPECT_EQ(device.beeps(), 1u);
@@ -296,7 +299,7 @@ TEST_F(Window, BeepSoundsTwoTonesForThirtyFiveMilliseconds) {
 
 TEST_F(Window, BeepHoldsNoKeysBackThatAreWaiting) {
     device.add_keys("12");
-    beep();
+    beep(console);
     EXPECT_EQ(device.tones(), (std::vector<unsigned>{1850, 2350}));
     EXPECT_EQ(device.waited_ms(), 0u);
     EXPECT_EQ(device.beeps(), 1u);
