@@ -1,8 +1,10 @@
 #include "screen/terminal_keys.h"
 
 #include "model/key_text.h"
+#include "model/keys.h"
 #include "screen/cp437.h"
 #include "screen/device.h"
+#include "screen/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -175,10 +177,6 @@ std::optional<SequenceKey> find_key(const std::array<std::pair<Key, SequenceKey>
     return found == keys.end() ? std::nullopt : std::optional(found->second);
 }
 
-bool is_digit(char character) {
-    return character >= '0' && character <= '9';
-}
-
 // The parameters of a key's sequence: numbers separated by semicolons, the first for the
 // key, the second for the modifiers held (which do not change the PC key).
 struct KeyParameters {
@@ -276,28 +274,6 @@ PcKey decode_character(char32_t character) {
     }
     const std::uint8_t byte = high_cp437_byte(character);
     return byte != 0 ? PcKey::character(byte) : PcKey::extended(unassigned_scan_code);
-}
-
-void append_utf8(std::string& text, char32_t character) {
-    constexpr char32_t last_one_byte = 0x7F;
-    constexpr char32_t last_two_bytes = 0x7FF;
-    constexpr char32_t last_three_bytes = 0xFFFF;
-    const auto byte = [&text](char32_t value) { text.push_back(static_cast<char>(value)); };
-    if (character <= last_one_byte) {
-        byte(character);
-    } else if (character <= last_two_bytes) {
-        byte(0xC0 | character >> 6);
-        byte(0x80 | (character & 0x3F));
-    } else if (character <= last_three_bytes) {
-        byte(0xE0 | character >> 12);
-        byte(0x80 | (character >> 6 & 0x3F));
-        byte(0x80 | (character & 0x3F));
-    } else {
-        byte(0xF0 | character >> 18);
-        byte(0x80 | (character >> 12 & 0x3F));
-        byte(0x80 | (character >> 6 & 0x3F));
-        byte(0x80 | (character & 0x3F));
-    }
 }
 
 bool is_ascii(char byte) {
