@@ -7,7 +7,7 @@
 #   .ci/packages.sh build     the calculator: `make run`, `make install`
 #   .ci/packages.sh test      the calculator and its tests: `make test`
 #   .ci/packages.sh clang     the sanitizer and fuzzing builds of .ci/run
-#   .ci/packages.sh check     the format and layer checks of .ci/run
+#   .ci/packages.sh check     the format check of .ci/run
 #   .ci/packages.sh bench     the benchmarks: bench/run.sh
 #   .ci/packages.sh deb       the Debian package: `make deb`, .ci/check-package
 #   .ci/packages.sh x11       the tests in real terminal emulators on a virtual X display

@@ -9,8 +9,8 @@
 #include "app/results.h"
 #include "model/calc_state.h"
 #include "persist/state_file.h"
-#include "screen/session.h"
-#include "screen/terminal_device.h"
+#include "terminal/terminal_device.h"
+#include "view/session.h"
 
 #include <array>
 #include <cerrno>

@@ -3,10 +3,10 @@
 // program ends.
 #include "app/program.h"
 
+#include "console/console.h"
+#include "console/window.h"
 #include "interact/command_cycle.h"
-#include "screen/console.h"
-#include "screen/panels.h"
-#include "screen/window.h"
+#include "view/panels.h"
 
 #include <csignal>
 

@@ -3,7 +3,7 @@
 
 #include "model/calc_state.h"
 #include "persist/state_file.h"
-#include "screen/session.h"
+#include "view/session.h"
 
 #include <optional>
 #include <span>

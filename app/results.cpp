@@ -2,10 +2,10 @@
 
 #include "app/message_text.h"
 #include "compute/number_format.h"
+#include "console/screen_text.h"
 #include "model/calc_state.h"
 #include "persist/state_file.h"
-#include "screen/places.h"
-#include "screen/screen_text.h"
+#include "view/places.h"
 
 #include <array>
 #include <cerrno>

@@ -3,7 +3,7 @@
 
 #include "app/options.h"
 #include "model/calc_state.h"
-#include "screen/device.h"
+#include "terminal/device.h"
 
 #include <string>
 

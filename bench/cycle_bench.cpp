@@ -3,8 +3,8 @@
 // its emulated console as it does on a terminal; only the device under it shows nothing.
 #include "app/program.h"
 #include "persist/state_file.h"
-#include "screen/scripted_device.h"
-#include "screen/session.h"
+#include "terminal/scripted_device.h"
+#include "view/session.h"
 
 #include <benchmark/benchmark.h>
 #include <iterator>

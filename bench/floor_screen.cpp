@@ -9,11 +9,11 @@
 // as in every benchmark run, so the floor draws what the calculator draws and cannot drift
 // from it.
 #include "app/program.h"
-#include "screen/console.h"
-#include "screen/cp437.h"
-#include "screen/scripted_device.h"
-#include "screen/session.h"
-#include "screen/terminal_colours.h"
+#include "console/console.h"
+#include "terminal/cp437.h"
+#include "terminal/scripted_device.h"
+#include "terminal/terminal_colours.h"
+#include "view/session.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,14 +9,14 @@
 
 #include "app/program.h"
 #include "compute/errors.h"
+#include "console/console.h"
 #include "fuzz/screen_fields.h"
 #include "model/calc_state.h"
 #include "model/commands.h"
 #include "persist/state_file.h"
-#include "screen/console.h"
-#include "screen/places.h"
-#include "screen/scripted_device.h"
-#include "screen/session.h"
+#include "terminal/scripted_device.h"
+#include "view/places.h"
+#include "view/session.h"
 
 #include <algorithm>
 #include <array>

@@ -3,9 +3,9 @@
 // came) and the character, four bytes little-endian. The same input is also decoded as the
 // bytes that the terminal sent, in UTF-8, in one read and in reads of a few bytes.
 #include "fuzz/checked_run.h"
-#include "screen/cp437.h"
-#include "screen/device.h"
-#include "screen/terminal_keys.h"
+#include "terminal/cp437.h"
+#include "terminal/device.h"
+#include "terminal/terminal_keys.h"
 
 #include <algorithm>
 #include <clocale>

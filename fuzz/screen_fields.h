@@ -11,8 +11,8 @@
 
 #include "compute/number_format.h"
 #include "model/calc_state.h"
-#include "screen/device.h"
-#include "screen/places.h"
+#include "terminal/device.h"
+#include "view/places.h"
 
 #include <array>
 #include <cstdint>

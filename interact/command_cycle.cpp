@@ -11,12 +11,12 @@
 #include "compute/number_format.h"
 #include "compute/scientific.h"
 #include "compute/stack_commands.h"
+#include "console/console.h"
+#include "console/window.h"
 #include "interact/entry_editor.h"
 #include "interact/prompts.h"
 #include "interact/reporter.h"
-#include "screen/console.h"
-#include "screen/panels.h"
-#include "screen/window.h"
+#include "view/panels.h"
 
 #include <array>
 #include <charconv>

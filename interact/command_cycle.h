@@ -8,7 +8,7 @@
 #include "model/calc_state.h"
 #include "model/commands.h"
 #include "persist/state_file.h"
-#include "screen/session.h"
+#include "view/session.h"
 
 #include <cstdint>
 #include <optional>

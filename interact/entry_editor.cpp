@@ -10,12 +10,12 @@
 #include "interact/entry_editor.h"
 
 #include "compute/checked_math.h"
+#include "console/console.h"
+#include "console/window.h"
 #include "interact/reporter.h"
 #include "model/keys.h"
-#include "screen/console.h"
-#include "screen/panels.h"
-#include "screen/places.h"
-#include "screen/window.h"
+#include "view/panels.h"
+#include "view/places.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -7,7 +7,7 @@
 #include "compute/number_format.h"
 #include "model/calc_state.h"
 #include "model/commands.h"
-#include "screen/session.h"
+#include "view/session.h"
 
 #include <cstdint>
 #include <span>

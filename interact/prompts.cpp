@@ -5,9 +5,9 @@
 // a change; Esc ends the program.
 #include "interact/prompts.h"
 
+#include "console/console.h"
 #include "interact/entry_editor.h"
-#include "screen/console.h"
-#include "screen/places.h"
+#include "view/places.h"
 
 #include <algorithm>
 #include <array>

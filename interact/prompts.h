@@ -4,7 +4,7 @@
 
 #include "compute/registers.h"
 #include "model/commands.h"
-#include "screen/session.h"
+#include "view/session.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "interact/reporter.h"
 
-#include "screen/console.h"
-#include "screen/places.h"
-#include "screen/window.h"
+#include "console/console.h"
+#include "console/window.h"
+#include "view/places.h"
 
 #include <optional>
 

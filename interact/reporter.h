@@ -6,7 +6,7 @@
 
 #include "compute/errors.h"
 #include "compute/report_listener.h"
-#include "screen/session.h"
+#include "view/session.h"
 
 #include <cstdint>
 

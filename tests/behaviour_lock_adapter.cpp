@@ -4,9 +4,9 @@
 #include "app/key_run.h"
 #include "app/program.h"
 #include "persist/state_file.h"
-#include "screen/scripted_device.h"
-#include "screen/session.h"
+#include "terminal/scripted_device.h"
 #include "tests/behaviour_lock.h"
+#include "view/session.h"
 
 #include <array>
 #include <cstdio>

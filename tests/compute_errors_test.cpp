@@ -1,13 +1,13 @@
 // The error report, the infinity check, and the failure contract of every failing command.
 #include "compute/errors.h"
+#include "console/console.h"
 #include "interact/command_cycle.h"
 #include "interact/reporter.h"
-#include "screen/console.h"
-#include "screen/session.h"
 #include "tests/compute_fixture.h"
 #include "tests/failure_contract.h"
 #include "tests/same_state.h"
 #include "tests/screen_text.h"
+#include "view/session.h"
 
 #include <gtest/gtest.h>
 #include <limits>

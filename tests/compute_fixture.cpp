@@ -1,9 +1,9 @@
 #include "tests/compute_fixture.h"
 
-#include "screen/console.h"
-#include "screen/session.h"
-#include "screen/window.h"
+#include "console/console.h"
+#include "console/window.h"
 #include "tests/screen_text.h"
+#include "view/session.h"
 
 #include <bit>
 #include <cmath>

@@ -6,9 +6,9 @@
 #include "interact/command_cycle.h"
 #include "model/calc_state.h"
 #include "persist/state_file.h"
-#include "screen/places.h"
-#include "screen/scripted_device.h"
-#include "screen/session.h"
+#include "terminal/scripted_device.h"
+#include "view/places.h"
+#include "view/session.h"
 
 #include <array>
 #include <gtest/gtest.h>

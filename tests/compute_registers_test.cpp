@@ -1,8 +1,8 @@
 // The FIX, SCI, STO and RCL prompts, called directly, and CLREGS as the cycle performs it.
 // Esc at a prompt ends the program and is tested end to end.
+#include "console/console.h"
 #include "interact/command_cycle.h"
 #include "interact/prompts.h"
-#include "screen/console.h"
 #include "tests/compute_fixture.h"
 #include "tests/screen_text.h"
 

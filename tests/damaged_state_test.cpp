@@ -1,10 +1,10 @@
 // Damaged state files: whatever the file holds, the program starts, shows every number within
 // its field, and the keys typed afterwards work.
+#include "console/console.h"
 #include "fuzz/screen_fields.h"
 #include "model/calc_state.h"
 #include "model/commands.h"
 #include "persist/state_file.h"
-#include "screen/console.h"
 #include "tests/harness.h"
 
 #include <gtest/gtest.h>

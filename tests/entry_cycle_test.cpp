@@ -1,8 +1,8 @@
 // The command cycle and the entry editor, end to end on the scripted device: stack lift,
 // LASTx, Backspace, CHS, the exponent, refused keys and Caps Lock.
+#include "console/console.h"
 #include "harness.h"
 #include "model/commands.h"
-#include "screen/console.h"
 #include "screen_text.h"
 #include "tests/compute_fixture.h"
 

@@ -1,11 +1,11 @@
 #include "tests/failure_contract.h"
 
+#include "console/console.h"
+#include "console/window.h"
 #include "interact/command_cycle.h"
-#include "screen/console.h"
-#include "screen/session.h"
-#include "screen/window.h"
 #include "tests/same_state.h"
 #include "tests/screen_text.h"
+#include "view/session.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

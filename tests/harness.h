@@ -2,8 +2,8 @@
 #pragma once
 
 #include "model/calc_state.h"
-#include "screen/scripted_device.h"
-#include "screen/session.h"
+#include "terminal/scripted_device.h"
+#include "view/session.h"
 
 #include <optional>
 #include <string>

@@ -7,8 +7,8 @@
 #include "model/calc_state.h"
 #include "model/key_text.h"
 #include "persist/state_file.h"
-#include "screen/scripted_device.h"
-#include "screen/session.h"
+#include "terminal/scripted_device.h"
+#include "view/session.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Values of 18 characters in the panel fields, then shorter ones: the screen must be the one
 // that a fresh start with the same values shows, with no character left of the longer text.
+#include "console/console.h"
 #include "harness.h"
 #include "model/calc_state.h"
-#include "screen/console.h"
 #include "screen_text.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "compute/number_format.h"
 #include "model/commands.h"
-#include "screen/panels.h"
-#include "screen/session.h"
 #include "tests/screen_fixture.h"
 #include "tests/screen_text.h"
+#include "view/panels.h"
+#include "view/session.h"
 
 #include <array>
 #include <cstdint>

@@ -2,10 +2,10 @@
 // starts.
 #pragma once
 
+#include "console/console.h"
 #include "model/calc_state.h"
-#include "screen/console.h"
-#include "screen/scripted_device.h"
-#include "screen/session.h"
+#include "terminal/scripted_device.h"
+#include "view/session.h"
 
 #include <gtest/gtest.h>
 

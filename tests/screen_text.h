@@ -1,9 +1,9 @@
 // Reading a console's current screen in tests: rows as UTF-8 text.
 #pragma once
 
-#include "screen/console.h"
-#include "screen/device.h"
-#include "screen/screen_text.h"
+#include "console/console.h"
+#include "console/screen_text.h"
+#include "terminal/device.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 // The screen right after start-up, with everything zero in FIX with 9 digits, compared cell
 // for cell with the screen map: characters and attributes, in both colour schemes.
+#include "console/console.h"
+#include "console/window.h"
 #include "harness.h"
-#include "screen/console.h"
-#include "screen/window.h"
 #include "screen_text.h"
 
 #include <fstream>

@@ -1,5 +1,5 @@
-#include "screen/terminal_colours.h"
-#include "screen/terminal_curses.h"
+#include "terminal/terminal_colours.h"
+#include "terminal/terminal_curses.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,4 +1,4 @@
-#include "screen/terminal_glyphs.h"
+#include "terminal/terminal_glyphs.h"
 
 #include <gtest/gtest.h>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "screen/cp437.h"
-#include "screen/device.h"
-#include "screen/terminal_keys.h"
+#include "terminal/cp437.h"
+#include "terminal/device.h"
+#include "terminal/terminal_keys.h"
 
 #include <clocale>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "screen/session.h"
-#include "screen/window.h"
+#include "console/window.h"
 #include "tests/screen_fixture.h"
 #include "tests/screen_text.h"
+#include "view/session.h"
 
 #include <array>
 #include <cstdint>

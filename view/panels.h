@@ -2,10 +2,10 @@
 // stack with LASTx, and the registers.
 #pragma once
 
+#include "console/console.h"
 #include "model/calc_state.h"
-#include "screen/console.h"
-#include "screen/places.h"
-#include "screen/session.h"
+#include "view/places.h"
+#include "view/session.h"
 
 #include <cstdint>
 

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "compute/report_listener.h"
-#include "screen/console.h"
-#include "screen/device.h"
-#include "screen/places.h"
-#include "screen/window.h"
+#include "console/console.h"
+#include "console/window.h"
+#include "terminal/device.h"
+#include "view/places.h"
 
 #include <array>
 #include <cstdint>

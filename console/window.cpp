@@ -1,4 +1,4 @@
-#include "screen/window.h"
+#include "console/window.h"
 
 #include <array>
 #include <cassert>

@@ -1,7 +1,7 @@
 // The framed main window, the colour schemes, the cursor shape, the video mode and the beep.
 #pragma once
 
-#include "screen/console.h"
+#include "console/console.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,12 +2,12 @@
 // and the keyboard read from it. PC screen column c, row r is terminal column c, row r; the
 // calculator needs columns 1-78 and rows 1-23 of it.
 //
-// Only this device and its helpers (screen/terminal_*) include ncurses.
+// Only this device and its helpers (terminal/terminal_*) include ncurses.
 #pragma once
 
-#include "screen/device.h"
-#include "screen/terminal_colours.h"
-#include "screen/terminal_keys.h"
+#include "terminal/device.h"
+#include "terminal/terminal_colours.h"
+#include "terminal/terminal_keys.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,10 +1,10 @@
-#include "screen/terminal_keys.h"
+#include "terminal/terminal_keys.h"
 
 #include "model/key_text.h"
 #include "model/keys.h"
-#include "screen/cp437.h"
-#include "screen/device.h"
-#include "screen/utf8.h"
+#include "terminal/cp437.h"
+#include "terminal/device.h"
+#include "terminal/utf8.h"
 
 #include <algorithm>
 #include <array>

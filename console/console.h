@@ -6,7 +6,7 @@
 // given in screen coordinates; the cursor is kept relative to it.
 #pragma once
 
-#include "screen/device.h"
+#include "terminal/device.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,8 +2,8 @@
 // takes each thing.
 #pragma once
 
+#include "console/window.h"
 #include "model/calc_state.h"
-#include "screen/window.h"
 
 #include <array>
 #include <cstdint>

@@ -4,15 +4,15 @@
 // b - 1) is the inside of the frame; the stack area (30 columns by 11 rows from the inner
 // window's corner) is the left part of the inner window above the registers. Positions below
 // are columns and rows of the window that is current when they are used.
-#include "screen/panels.h"
+#include "view/panels.h"
 
 #include "compute/number_format.h"
+#include "console/console.h"
+#include "console/window.h"
 #include "model/calc_state.h"
 #include "model/commands.h"
-#include "screen/console.h"
-#include "screen/places.h"
-#include "screen/session.h"
-#include "screen/window.h"
+#include "view/places.h"
+#include "view/session.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // and cursor shapes are recorded and waits are counted, not slept.
 #pragma once
 
-#include "screen/device.h"
+#include "terminal/device.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "screen/screen_text.h"
+#include "console/screen_text.h"
 
-#include "screen/cp437.h"
-#include "screen/utf8.h"
+#include "terminal/cp437.h"
+#include "terminal/utf8.h"
 
 namespace rpn {
 

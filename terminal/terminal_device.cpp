@@ -1,4 +1,4 @@
-#include "screen/terminal_device.h"
+#include "terminal/terminal_device.h"
 
 #include <algorithm>
 #include <array>
@@ -21,11 +21,11 @@
 #include <linux/kd.h>
 #endif
 
-#include "screen/cp437.h"
-#include "screen/terminal_glyphs.h"
-#include "screen/terminal_type.h"
+#include "terminal/cp437.h"
+#include "terminal/terminal_glyphs.h"
+#include "terminal/terminal_type.h"
 // ncurses last: its macros (erase, move, timeout...) would clash with the standard headers.
-#include "screen/terminal_curses.h"
+#include "terminal/terminal_curses.h"
 
 namespace rpn {
 
@@ -547,7 +547,7 @@ void TerminalDevice::set_cursor_shape(std::uint8_t start_line, std::uint8_t) {
 
 void TerminalDevice::ring() {
     if (screen_ != nullptr && terminal_hung_up == 0) {
-        ::beep(); // ncurses' bell, not the calculator's two tones (screen/window.h)
+        ::beep(); // ncurses' bell, not the calculator's two tones (console/window.h)
     }
 }
 

@@ -1,6 +1,6 @@
-#include "screen/terminal_type.h"
+#include "terminal/terminal_type.h"
 
-#include "screen/terminal_curses.h"
+#include "terminal/terminal_curses.h"
 // After curses.h, and in a file of its own: term.h defines a macro for every capability name.
 #include <term.h>
 

@@ -1,4 +1,4 @@
-#include "screen/session.h"
+#include "view/session.h"
 
 namespace rpn {
 

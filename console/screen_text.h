@@ -2,7 +2,7 @@
 // run prints, and for tests that read it.
 #pragma once
 
-#include "screen/device.h"
+#include "terminal/device.h"
 
 #include <string>
 

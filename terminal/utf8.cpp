@@ -1,4 +1,4 @@
-#include "screen/utf8.h"
+#include "terminal/utf8.h"
 
 namespace rpn {
 

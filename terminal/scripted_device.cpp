@@ -1,4 +1,4 @@
-#include "screen/scripted_device.h"
+#include "terminal/scripted_device.h"
 
 namespace rpn {
 

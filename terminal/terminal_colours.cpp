@@ -1,6 +1,6 @@
-#include "screen/terminal_colours.h"
+#include "terminal/terminal_colours.h"
 
-#include "screen/terminal_curses.h"
+#include "terminal/terminal_curses.h"
 
 #include <array>
 
