@@ -9,8 +9,10 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # A build with nothing to do prints nothing: no directory changes of the make that CMake runs,
 # no "Built target" lines, no configure chatter (warnings and errors still show).
 MAKEFLAGS += --no-print-directory
+# CMAKE_OPTIONS are passed to a configure, which `make test` then always runs (CI passes
+# -DRPNCALC_WERROR=ON).
 CONFIGURE = cmake -S . -B $(BUILD_DIR) --log-level=WARNING -DCMAKE_BUILD_TYPE=Release \
-	-DCMAKE_TARGET_MESSAGES=OFF
+	-DCMAKE_TARGET_MESSAGES=OFF $(CMAKE_OPTIONS)
 BUILD = cmake --build $(BUILD_DIR) -j $(JOBS)
 # The build system exists once a configure has succeeded.
 CONFIGURED = [ -f $(BUILD_DIR)/Makefile ]
@@ -31,7 +33,8 @@ run: build
 
 test:
 	@.ci/packages.sh test
-	@($(CONFIGURED) && $(TESTS_ON)) || $(CONFIGURE) -DBUILD_TESTING=ON
+	@($(CONFIGURED) && $(TESTS_ON) && [ -z "$(CMAKE_OPTIONS)" ]) || \
+		$(CONFIGURE) -DBUILD_TESTING=ON
 	@$(BUILD)
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 

@@ -6,7 +6,7 @@
 #
 #   .ci/packages.sh build     the calculator: `make run`, `make install`
 #   .ci/packages.sh test      the calculator and its tests: `make test`
-#   .ci/packages.sh clang     the sanitizer and fuzzing builds of .ci/run
+#   .ci/packages.sh clang     clang-tidy and the sanitizer and fuzzing builds of .ci/run
 #   .ci/packages.sh check     the format check of .ci/run
 #   .ci/packages.sh bench     the benchmarks: bench/run.sh
 #   .ci/packages.sh deb       the Debian package: `make deb`, .ci/check-package
@@ -22,7 +22,7 @@ test_packages=("${build_packages[@]}" libgtest-dev tmux locales procps diffutils
 # bash-completion loads the bash completion in its test; desktop-file-validate checks the
 # menu entry.
 test_packages+=(bash-completion desktop-file-utils)
-clang_packages=(clang libclang-rt-14-dev)
+clang_packages=(clang clang-tidy libclang-rt-14-dev)
 check_packages=(clang-format git)
 # dc: the peer that shell_bench.sh runs beside the calculator without a screen; GNU time for
 # the peak memory of both.

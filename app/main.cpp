@@ -161,9 +161,8 @@ std::optional<int> print_information(const rpn::Options& options) {
     return std::nullopt;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+// The command line's run: its exit status. Failures are thrown.
+int run_command_line(int argc, char** argv) {
     const std::variant<rpn::Options, rpn::UsageError> parsed = rpn::parse_options(argc, argv);
     if (const rpn::UsageError* usage = std::get_if<rpn::UsageError>(&parsed)) {
         rpn::print_error(usage->message + "; see 'rpncalc --help'");
@@ -176,19 +175,25 @@ int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(options.arguments.begin(),
                                                   options.arguments.end());
     rpn::StateFile state_file = state_file_of(options);
+    if (options.keys) {
+        const std::string text = *options.keys == "-" ? standard_input_text() : *options.keys;
+        return rpn::run_keys(text,
+                             {.print = options.print.value_or(rpn::PrintWhat::x),
+                              .exact = options.exact,
+                              .strict = options.strict,
+                              .save = options.save,
+                              .copy = options.copy,
+                              .arguments = arguments},
+                             state_file);
+    }
+    return run_on_terminal(options, arguments, state_file);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
     try {
-        if (options.keys) {
-            const std::string text = *options.keys == "-" ? standard_input_text() : *options.keys;
-            return rpn::run_keys(text,
-                                 {.print = options.print.value_or(rpn::PrintWhat::x),
-                                  .exact = options.exact,
-                                  .strict = options.strict,
-                                  .save = options.save,
-                                  .copy = options.copy,
-                                  .arguments = arguments},
-                                 state_file);
-        }
-        return run_on_terminal(options, arguments, state_file);
+        return run_command_line(argc, argv);
     } catch (const std::exception& failure) {
         // A terminal that cannot be used, or a failure once the device has given the terminal
         // back: either way the message can be read.

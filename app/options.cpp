@@ -214,7 +214,7 @@ std::optional<std::string> take_option(int result, const char* word, Options& op
         }
         return std::nullopt;
     case 's':
-        if (const std::optional<std::string> refused = state_file_refusal(optarg)) {
+        if (std::optional<std::string> refused = state_file_refusal(optarg)) {
             return refused;
         }
         options.state_file = optarg;
@@ -231,7 +231,7 @@ std::variant<Options, UsageError> parse_options(int argc, char* const argv[]) {
     std::vector<std::string> key_words;
     optind = 0; // 0, not 1: glibc then starts a fresh scan
     opterr = 0;
-    for (int result;
+    for (int result = 0;
          (result = getopt_long(argc, argv, short_options, long_options.data(), nullptr)) != -1;) {
         if (const std::optional<std::string> problem =
                 take_option(result, argv[optind - 1], options, key_words)) {

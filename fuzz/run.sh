@@ -6,6 +6,7 @@
 #   fuzz/run.sh                 30 seconds per target, build in build-fuzz
 #   FUZZ_SECONDS=300 fuzz/run.sh
 #   BUILD_DIR=/tmp/f fuzz/run.sh
+#   RPNCALC_WERROR=ON fuzz/run.sh   warnings fail the build, as in CI
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,7 @@ seconds=${FUZZ_SECONDS:-30}
 targets=(fuzz_keys fuzz_state_file fuzz_key_decoder)
 
 cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DRPNCALC_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
+    -DRPNCALC_FUZZ=ON -DBUILD_TESTING=OFF -DRPNCALC_WERROR="${RPNCALC_WERROR:-OFF}" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target fuzzers
 
 # New corpus entries and the runs' state files go to a scratch folder, in memory where there

@@ -125,6 +125,7 @@ class Entry {
                  key == 'm' || (key == 'e' && field_.main_entry));
     }
     void accept(std::uint8_t key);
+    std::optional<EntryResult> edit(std::uint8_t key);
     void lift_for_new_number();
     void erase_last_character();
     void change_sign();
@@ -198,26 +199,35 @@ EntryResult Entry::run() {
         if (beeps_when_refused(key) && refuse_key(session_, key) == RunGoesOn::no) {
             return result(EntryEnd::stopped, CLX, 0.0);
         }
-        if (key == key_backspace) {
-            if (length_ > 0) {
-                erase_last_character();
-            }
-            if (length_ == 0) {
-                return cancel();
-            }
-        } else if (key == 'm') {
-            if (field_.main_entry && length_ == 0) {
-                break;
-            }
-            change_sign();
-        } else if (key == 'e' && field_.main_entry) {
+        if (key == 'm' && field_.main_entry && length_ == 0) {
+            break;
+        }
+        if (key == 'e' && field_.main_entry) {
             if (const std::optional<EntryResult> ended = run_exponent()) {
                 return *ended;
             }
             key = 0;
+        } else if (const std::optional<EntryResult> cancelled = edit(key)) {
+            return *cancelled;
         }
     }
     return finish(key);
+}
+
+// Backspace erases the last character, and on an empty field cancels the entry; "m" changes
+// the sign of the text.
+std::optional<EntryResult> Entry::edit(std::uint8_t key) {
+    if (key == key_backspace) {
+        if (length_ > 0) {
+            erase_last_character();
+        }
+        if (length_ == 0) {
+            return cancel();
+        }
+    } else if (key == 'm') {
+        change_sign();
+    }
+    return std::nullopt;
 }
 
 void Entry::lift_for_new_number() {

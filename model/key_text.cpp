@@ -63,13 +63,36 @@ struct WrittenNumber {
 
 // The token read as a number of the C locale's form: an optional sign, digits with an
 // optional point (at least one digit), and an optional e or E with an optional sign and digits.
+// Takes a sign at the place, if there is one: whether it is a minus.
+bool read_sign(std::string_view token, std::size_t& at) {
+    if (at < token.size() && (token[at] == '-' || token[at] == '+')) {
+        return token[at++] == '-';
+    }
+    return false;
+}
+
+// The exponent at the place: 0 where there is none, nothing for an "e" without digits.
+std::optional<long long> read_exponent(std::string_view token, std::size_t& at) {
+    if (at == token.size() || (token[at] != 'e' && token[at] != 'E')) {
+        return 0;
+    }
+    ++at;
+    const bool negative = read_sign(token, at);
+    const std::size_t exponent_start = at;
+    long long exponent = 0;
+    for (; at < token.size() && is_digit(token[at]); ++at) {
+        exponent = std::min(exponent * 10 + (token[at] - '0'), exponent_limit);
+    }
+    if (at == exponent_start) {
+        return std::nullopt;
+    }
+    return negative ? -exponent : exponent;
+}
+
 std::optional<WrittenNumber> read_number(std::string_view token) {
     WrittenNumber number;
     std::size_t at = 0;
-    if (at < token.size() && (token[at] == '-' || token[at] == '+')) {
-        number.negative = token[at] == '-';
-        ++at;
-    }
+    number.negative = read_sign(token, at);
     long long fraction_digits = 0;
     bool point_seen = false;
     for (; at < token.size() && (is_digit(token[at]) || (token[at] == '.' && !point_seen)); ++at) {
@@ -83,27 +106,11 @@ std::optional<WrittenNumber> read_number(std::string_view token) {
     if (number.digits.empty()) {
         return std::nullopt;
     }
-    long long exponent = 0;
-    if (at < token.size() && (token[at] == 'e' || token[at] == 'E')) {
-        ++at;
-        bool negative_exponent = false;
-        if (at < token.size() && (token[at] == '-' || token[at] == '+')) {
-            negative_exponent = token[at] == '-';
-            ++at;
-        }
-        const std::size_t exponent_start = at;
-        for (; at < token.size() && is_digit(token[at]); ++at) {
-            exponent = std::min(exponent * 10 + (token[at] - '0'), exponent_limit);
-        }
-        if (at == exponent_start) {
-            return std::nullopt;
-        }
-        exponent = negative_exponent ? -exponent : exponent;
-    }
-    if (at != token.size()) {
+    const std::optional<long long> exponent = read_exponent(token, at);
+    if (!exponent || at != token.size()) {
         return std::nullopt;
     }
-    number.exponent = exponent - fraction_digits;
+    number.exponent = *exponent - fraction_digits;
     return number;
 }
 

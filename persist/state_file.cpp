@@ -222,7 +222,7 @@ std::error_code write_all(int fd, std::span<const std::uint8_t> bytes) {
 }
 
 std::error_code sync_to_disk(int fd) {
-    int result;
+    int result = 0;
     do {
         result = ::fsync(fd);
     } while (result != 0 && errno == EINTR);
@@ -394,10 +394,11 @@ std::filesystem::path default_state_file_path() {
     return {};
 }
 
-bool load_state_file(StateFile& file, CalcState& state) {
-    if (file.path.empty()) {
-        return false;
-    }
+namespace {
+
+// Opens the file at the path for reading as the state, with its status; -1 when there is none
+// to read. A file that is there but cannot be read as the state is kept as it is.
+int open_state_file(StateFile& file, struct stat& status) {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer, on a blank screen.
     const int fd = ::open(file.path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -406,16 +407,29 @@ bool load_state_file(StateFile& file, CalcState& state) {
         if (errno != ENOENT && errno != ENOTDIR) {
             keep_unreadable_file(file, std::strerror(errno));
         }
-        return false;
+        return -1;
     }
-    struct stat status {};
     if (::fstat(fd, &status) != 0) {
         keep_unreadable_file(file, std::strerror(errno));
         ::close(fd);
-        return false;
+        return -1;
     }
     if (!may_read_as_state(file, status)) {
         ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+bool load_state_file(StateFile& file, CalcState& state) {
+    if (file.path.empty()) {
+        return false;
+    }
+    struct stat status {};
+    const int fd = open_state_file(file, status);
+    if (fd < 0) {
         return false;
     }
     // The file's bytes overlay the image of the state as it is, so a short file changes only

@@ -29,14 +29,16 @@ struct Cell {
 // The emulated screen as it is handed to a device: all cells, row by row from the top,
 // and the cursor in 1-based screen coordinates.
 struct ScreenImage {
-    std::array<Cell, screen_columns * screen_rows> cells{};
+    std::array<Cell, std::size_t{screen_columns} * screen_rows> cells{};
     int cursor_column = 1;
     int cursor_row = 1;
 
     // The cell at 1-based screen column and row; both must lie on the screen.
-    Cell& at(int column, int row) { return cells[(row - 1) * screen_columns + (column - 1)]; }
-    const Cell& at(int column, int row) const {
-        return cells[(row - 1) * screen_columns + (column - 1)];
+    Cell& at(int column, int row) { return cells[index_of(column, row)]; }
+    const Cell& at(int column, int row) const { return cells[index_of(column, row)]; }
+    static std::size_t index_of(int column, int row) {
+        return static_cast<std::size_t>(row - 1) * screen_columns +
+               static_cast<std::size_t>(column - 1);
     }
 };
 

@@ -33,9 +33,11 @@ namespace {
 
 // Acted on by the key wait: the requests come from the signal handlers, the hang-up from the
 // terminal's input.
+// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables): a handler reaches no other
 volatile std::sig_atomic_t stop_requested = 0;    // one of stop_signals came
 volatile std::sig_atomic_t terminal_hung_up = 0;  // the terminal is gone: draw nothing more
 volatile std::sig_atomic_t suspend_requested = 0; // SIGTSTP came: give the terminal back
+// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 // SIGHUP too says nothing of the terminal: `kill -HUP` leaves it there, and the device asks
 // the terminal itself before it gives it back.
@@ -67,27 +69,23 @@ void install_handler(int signal_number, void (*handler)(int), struct sigaction& 
 // restored. (SIGPOLL is SIGIO on Linux.)
 constexpr std::array stop_signals{SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1,
                                   SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL};
-// The signals' actions from before the device, which close puts back: once the terminal is
-// given back, a signal (a pipe closed under what --print writes, say) acts as it would on any
-// program.
-std::array<struct sigaction, stop_signals.size()> actions_before_stop_handlers{};
-struct sigaction action_before_suspend_handler {};
+static_assert(stop_signals.size() == stop_signal_count);
 
 // Done before ncurses starts, which then leaves SIGINT, SIGTERM and SIGTSTP alone. SIGTSTP is
 // the device's own, not ncurses', because the terminal's paste mode must be turned off while
 // the shell has it.
-void install_signal_handlers() {
+void install_signal_handlers(SignalActions& before) {
     for (std::size_t index = 0; index < stop_signals.size(); ++index) {
-        install_handler(stop_signals[index], on_stop_signal, actions_before_stop_handlers[index]);
+        install_handler(stop_signals[index], on_stop_signal, before.stop[index]);
     }
-    install_handler(SIGTSTP, on_suspend_signal, action_before_suspend_handler);
+    install_handler(SIGTSTP, on_suspend_signal, before.suspend);
 }
 
-void restore_signal_handlers() {
+void restore_signal_handlers(const SignalActions& before) {
     for (std::size_t index = 0; index < stop_signals.size(); ++index) {
-        sigaction(stop_signals[index], &actions_before_stop_handlers[index], nullptr);
+        sigaction(stop_signals[index], &before.stop[index], nullptr);
     }
-    sigaction(SIGTSTP, &action_before_suspend_handler, nullptr);
+    sigaction(SIGTSTP, &before.suspend, nullptr);
 }
 
 // The calculator's window covers columns 2-78 and rows 2-23 of the PC screen.
@@ -111,7 +109,8 @@ constexpr int keys_on_their_way_ms = 1;
 constexpr int blinking_underline_shape = 3;
 
 bool capability_present(const char* capability) {
-    return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
+    // ncurses gives (char*)-1 for a name that is no string capability.
+    return capability != nullptr && reinterpret_cast<std::intptr_t>(capability) != -1;
 }
 
 // Sends a capability at once, flushed so that it keeps its place among ncurses' output. Not
@@ -193,6 +192,21 @@ int colour_pair(const CellLook& look) {
 } // namespace
 
 TerminalDevice::TerminalDevice() {
+    const char* terminal_name = check_terminal();
+    install_signal_handlers(signal_actions_before_);
+    // Only the character encoding comes from the user's locale: numbers keep the C locale's
+    // decimal point, which the calculator's texts and its reading of numbers rely on.
+    std::setlocale(LC_CTYPE, "");
+    start_screen(terminal_name);
+    start_colours();
+    unicode_glyphs_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    const char* cursor_shape = tigetstr("Ss");
+    cursor_shape_capability_ = capability_present(cursor_shape) ? cursor_shape : nullptr;
+    own_screen_ = capability_present(tigetstr("smcup")) && capability_present(tigetstr("rmcup"));
+    send_capability(output_, bracketed_paste_on);
+}
+
+const char* TerminalDevice::check_terminal() {
     if (isatty(STDIN_FILENO) == 0) {
         throw TerminalUnavailable("standard input must be a terminal");
     }
@@ -214,11 +228,10 @@ TerminalDevice::TerminalDevice() {
         !problem.empty()) {
         throw TerminalUnavailable(problem);
     }
-    install_signal_handlers();
-    // Only the character encoding comes from the user's locale: numbers keep the C locale's
-    // decimal point, which the calculator's texts and its reading of numbers rely on.
-    std::setlocale(LC_CTYPE, "");
+    return terminal_name;
+}
 
+void TerminalDevice::start_screen(const char* terminal_name) {
     screen_ = newterm(nullptr, output_, stdin);
     if (screen_ == nullptr) {
         throw TerminalUnavailable(std::string("cannot open the terminal of type '") +
@@ -235,28 +248,26 @@ TerminalDevice::TerminalDevice() {
     keypad(stdscr, FALSE);
     disable_flow_control();
     def_prog_mode(); // so that resuming after Ctrl-Z keeps flow control off
+}
 
+void TerminalDevice::start_colours() {
     palette_ =
         choose_palette(has_colors(), tigetnum("colors"), tigetnum("pairs"), no_color_requested());
-    if (palette_ != Palette::monochrome) {
-        start_color();
-        // Pair 0 stays the terminal's own colours, and no cell is drawn in it: every cell,
-        // light grey on black too, has a pair of its own colours, so the terminal's theme shows
-        // nowhere. ncurses puts the terminal back into pair 0 at the end of every update; into
-        // the terminal's own colours that is one short reset, where an assumed pair 0
-        // (assume_default_colors) costs a reset and both colours again, after every key. A
-        // terminal that cannot go back to its own colours keeps ncurses' assumed pair 0 of white
-        // on black, which changes only that cost.
-        use_default_colors();
-        // What ncurses draws by itself, erasing the screen and the size notice, is light grey
-        // on black too.
-        bkgdset(COLOR_PAIR(colour_pair(cell_look(normal_attribute, palette_))));
+    if (palette_ == Palette::monochrome) {
+        return;
     }
-    unicode_glyphs_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    const char* cursor_shape = tigetstr("Ss");
-    cursor_shape_capability_ = capability_present(cursor_shape) ? cursor_shape : nullptr;
-    own_screen_ = capability_present(tigetstr("smcup")) && capability_present(tigetstr("rmcup"));
-    send_capability(output_, bracketed_paste_on);
+    start_color();
+    // Pair 0 stays the terminal's own colours, and no cell is drawn in it: every cell, light
+    // grey on black too, has a pair of its own colours, so the terminal's theme shows nowhere.
+    // ncurses puts the terminal back into pair 0 at the end of every update; into the
+    // terminal's own colours that is one short reset, where an assumed pair 0
+    // (assume_default_colors) costs a reset and both colours again, after every key. A
+    // terminal that cannot go back to its own colours keeps ncurses' assumed pair 0 of white
+    // on black, which changes only that cost.
+    use_default_colors();
+    // What ncurses draws by itself, erasing the screen and the size notice, is light grey on
+    // black too.
+    bkgdset(COLOR_PAIR(colour_pair(cell_look(normal_attribute, palette_))));
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -272,7 +283,7 @@ void TerminalDevice::close() {
     screen_ = nullptr;
     opened_output_.reset();
     output_ = stdout;
-    restore_signal_handlers();
+    restore_signal_handlers(signal_actions_before_);
 }
 
 void TerminalDevice::give_terminal_back() {
@@ -472,7 +483,7 @@ std::optional<char> TerminalDevice::next_byte(int timeout_ms) {
 // ncurses reads a byte per call, with a poll before it: at that rate a paste of megabytes
 // takes most of a minute. What the terminal has sent besides the first byte is read at once.
 void TerminalDevice::feed_ready_input(char first) {
-    constexpr std::size_t read_size = 16 * 1024;
+    constexpr std::size_t read_size = std::size_t{16} * 1024;
     std::array<char, read_size> bytes{};
     bytes[0] = first;
     std::size_t length = 1;

@@ -9,6 +9,8 @@
 #include "terminal/terminal_colours.h"
 #include "terminal/terminal_keys.h"
 
+#include <array>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -25,6 +27,17 @@ namespace rpn {
 // no terminal that ncurses knows. what() is a one-line explanation for the user.
 struct TerminalUnavailable : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// The signals whose default would end the process, which the device catches.
+inline constexpr std::size_t stop_signal_count = 13;
+
+// The signals' actions from before the device, which close puts back: once the terminal is
+// given back, a signal (a pipe closed under what --print writes, say) acts as it would on any
+// program.
+struct SignalActions {
+    std::array<struct sigaction, stop_signal_count> stop{};
+    struct sigaction suspend {};
 };
 
 class TerminalDevice final : public Device {
@@ -75,6 +88,12 @@ class TerminalDevice final : public Device {
     void wait_ms(unsigned milliseconds) override;
 
   private:
+    // The checks before anything is touched: the terminal's name. Throws TerminalUnavailable.
+    const char* check_terminal();
+    // ncurses' screen on the terminal, keys unbuffered and unechoed, flow control off.
+    void start_screen(const char* terminal_name);
+    // The palette that the terminal's colours allow, and ncurses' colours for it.
+    void start_colours();
     bool terminal_too_small() const;
     // Brings the terminal up to latest_: the changed cells and the cursor, or the size notice.
     void update_terminal();
@@ -118,6 +137,7 @@ class TerminalDevice final : public Device {
     // screen), and shows them again when the program ends.
     bool own_screen_ = false;
 
+    SignalActions signal_actions_before_;
     std::function<ScreenImage()> screen_left_behind_;
     ScreenImage latest_;         // the image that present() was given last
     ScreenImage shown_;          // what the terminal shows, unless repaint_all_ is set

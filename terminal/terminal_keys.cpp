@@ -53,7 +53,7 @@ constexpr std::string_view paste_end = "\x1B[201~";
 // unknown key whatever follows; a paste longer than a page of numbers is refused whole, and
 // of it only enough to find its end marker is kept.
 constexpr std::size_t longest_kept_sequence = 32;
-constexpr std::size_t longest_paste = 64 * 1024;
+constexpr std::size_t longest_paste = std::size_t{64} * 1024;
 
 // The PC's Alt scan code of each key of the US layout, with the characters that key types
 // unshifted and shifted: Alt+a and Alt+A are the same PC key.
@@ -293,6 +293,28 @@ struct PlainUtf8 {
     std::optional<char32_t> character;
 };
 
+// The length of the character that the lead byte begins; 0 for a byte that begins none.
+std::size_t utf8_length(unsigned char lead) {
+    if (lead < 0xC2) {
+        return 0;
+    }
+    if (lead <= 0xDF) {
+        return 2;
+    }
+    if (lead <= 0xEF) {
+        return 3;
+    }
+    return lead <= 0xF4 ? 4 : 0;
+}
+
+// The second byte's range is narrower after some leads: no overlong form, no surrogate,
+// nothing beyond U+10FFFF.
+bool second_byte_fits(unsigned char lead, unsigned char second) {
+    const unsigned char lowest_second = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned char highest_second = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+    return second >= lowest_second && second <= highest_second;
+}
+
 PlainUtf8 plain_utf8(std::string_view bytes) {
     const auto byte = [bytes](std::size_t index) {
         return static_cast<unsigned char>(bytes[index]);
@@ -301,22 +323,14 @@ PlainUtf8 plain_utf8(std::string_view bytes) {
     if (is_utf8_continuation(bytes[0])) {
         return {1, std::nullopt};
     }
-    // The second byte's range is narrower after some leads: no overlong form, no surrogate,
-    // nothing beyond U+10FFFF.
-    const std::size_t length = lead < 0xC2    ? 0
-                               : lead <= 0xDF ? 2
-                               : lead <= 0xEF ? 3
-                               : lead <= 0xF4 ? 4
-                                              : 0;
+    const std::size_t length = utf8_length(lead);
     if (length == 0 || bytes.size() < 2) {
         return {};
     }
     if (!is_utf8_continuation(bytes[1])) {
         return {bytes[1] == '\x1B' ? 0U : 2U, std::nullopt}; // an Esc begins what it always begins
     }
-    const unsigned char lowest_second = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char highest_second = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    if (bytes.size() < length || byte(1) < lowest_second || byte(1) > highest_second) {
+    if (bytes.size() < length || !second_byte_fits(lead, byte(1))) {
         return {};
     }
     char32_t character = lead & (0x7F >> length);
