@@ -81,6 +81,13 @@ class Console {
     // The console's state.
     ConsoleInfo info() const;
 
+    // The current window, in screen coordinates, and the current attribute.
+    int window_left() const { return window_left_; }
+    int window_top() const { return window_top_; }
+    int window_right() const { return window_right_; }
+    int window_bottom() const { return window_bottom_; }
+    std::uint8_t attribute() const { return attribute_; }
+
     // The cell at a position of the current window; the position must lie in it.
     const Cell& cell_at(int column, int row) const {
         return screen_.at(window_left_ + column - 1, window_top_ + row - 1);

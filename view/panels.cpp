@@ -133,7 +133,7 @@ void draw_value(Session& session, ValueField field, double value, DisplayMode mo
     if (field.ends_on_box_side) {
         put_string_at(console, place.column, place.row, value_field_blank.substr(1));
         // The side in the box's own colours: text_fg on the stack area's black.
-        const int value_attribute = console.info().attribute;
+        const int value_attribute = console.attribute();
         console.set_text_colour(session.main_window_spec.text_fg);
         console.put_char(vertical);
         console.set_text_attribute(value_attribute);
@@ -154,10 +154,10 @@ const Cell* field_cells(const Console& console, Place place) {
     return &console.cell_at(place.column, place.row);
 }
 
-bool same_window_and_attribute(const ShownField& shown, const ConsoleInfo& console) {
-    return shown.window_left == console.window_left && shown.window_top == console.window_top &&
-           shown.window_right == console.window_right &&
-           shown.window_bottom == console.window_bottom && shown.attribute == console.attribute;
+bool same_window_and_attribute(const ShownField& shown, const Console& console) {
+    return shown.window_left == console.window_left() && shown.window_top == console.window_top() &&
+           shown.window_right == console.window_right() &&
+           shown.window_bottom == console.window_bottom() && shown.attribute == console.attribute();
 }
 
 // Draws the value unless the field shows it already, drawn in the same window, attribute and
@@ -167,19 +167,18 @@ bool same_window_and_attribute(const ShownField& shown, const ConsoleInfo& conso
 void show_value(Session& session, ValueField field, double value, DisplayMode mode,
                 ShownField& shown) {
     Console& console = session.console;
-    const ConsoleInfo info = console.info();
     const std::uint64_t value_bits = std::bit_cast<std::uint64_t>(value);
     if (shown.drawn && shown.value_bits == value_bits && shown.display_mode == mode &&
-        same_window_and_attribute(shown, info) &&
+        same_window_and_attribute(shown, console) &&
         std::equal(shown.cells.begin(), shown.cells.end(), field_cells(console, field.place))) {
         console.move_cursor(shown.cursor_column_after, shown.cursor_row_after);
         return;
     }
-    shown.window_left = info.window_left;
-    shown.window_top = info.window_top;
-    shown.window_right = info.window_right;
-    shown.window_bottom = info.window_bottom;
-    shown.attribute = info.attribute;
+    shown.window_left = console.window_left();
+    shown.window_top = console.window_top();
+    shown.window_right = console.window_right();
+    shown.window_bottom = console.window_bottom();
+    shown.attribute = console.attribute();
     draw_value(session, field, value, mode);
     shown.drawn = true;
     shown.value_bits = value_bits;
