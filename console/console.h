@@ -119,7 +119,8 @@ class Console {
     Cell& cell_under_cursor() {
         return screen_.at(window_left_ + cursor_x_ - 1, window_top_ + cursor_y_ - 1);
     }
-    void scroll_window_up();
+    // Rare beside the writing of a cell, and kept out of its way.
+    [[gnu::cold]] void scroll_window_up();
     void line_feed();
     void carriage_return() { cursor_x_ = 1; }
     void step_back();
