@@ -21,6 +21,7 @@
 #include <array>
 #include <charconv>
 #include <utility>
+#include <variant>
 
 namespace rpn {
 
@@ -36,8 +37,7 @@ using OperandCommand = Outcome (*)(CalcState state, CommandOperand operand);
 // prompt reads.
 struct Handler {
     CommandCode code;
-    StateCommand perform = nullptr;
-    OperandCommand perform_on_operand = nullptr;
+    std::variant<StateCommand, OperandCommand> perform;
 };
 
 constexpr std::array<Handler, command_count> handlers{{
@@ -68,11 +68,11 @@ constexpr std::array<Handler, command_count> handlers{{
     {TEN_TO_X, ten_to_x_command},
     {E_TO_X, e_to_x_command},
     {FACTORIAL, factorial_command},
-    {FIX, nullptr, fix_command},
+    {FIX, fix_command},
     {ENTER, enter_command},
-    {SCI, nullptr, sci_command},
-    {STO, nullptr, store_command},
-    {RCL, nullptr, recall_command},
+    {SCI, sci_command},
+    {STO, store_command},
+    {RCL, recall_command},
     {ROLL_DOWN, roll_down_command},
     {ROLL_UP, roll_up_command},
     {PI, pi_command},
@@ -88,8 +88,7 @@ static_assert(is_indexed_by_code(handlers));
 static_assert([] {
     for (const Handler& handler : handlers) {
         const bool takes_operand = commands[handler.code].operand != Operand::none;
-        if ((handler.perform == nullptr) != takes_operand ||
-            (handler.perform_on_operand == nullptr) == takes_operand) {
+        if (std::holds_alternative<OperandCommand>(handler.perform) != takes_operand) {
             return false;
         }
     }
@@ -218,11 +217,11 @@ CycleResult perform_command(Session& session, CalcState& state, StateFile& state
 }
 
 Outcome compute_command(CommandCode code, const CalcState& state, CommandOperand operand) {
-    const Handler& handler = handlers[code];
-    if (handler.perform_on_operand != nullptr) {
-        return handler.perform_on_operand(state, operand);
+    const auto& perform = handlers[code].perform;
+    if (const OperandCommand* on_operand = std::get_if<OperandCommand>(&perform)) {
+        return (*on_operand)(state, operand);
     }
-    return handler.perform(state);
+    return std::get<StateCommand>(perform)(state);
 }
 
 void put_back_snapshot(CalcState& state, const Stack& stack_before) {
