@@ -35,11 +35,11 @@ std::string_view message_of(ErrorKind kind) {
 class KeyRun final : public ReportListener {
   public:
     // Throws KeyTextError for a text that cannot be typed.
-    KeyRun(std::string_view text, bool strict) : text_(text), strict_(strict) {
+    KeyRun(std::string_view text, bool strict) : strict_(strict) {
         std::string keys;
         for_each_typed_token(text, [&](const TypedToken& token) {
             keys += token.keys;
-            tokens_.push_back({token.offset, token.token.size(), keys.size()});
+            tokens_.push_back({token.token, token.place, keys.size()});
         });
         device_.add_keys(keys);
         device_.when_keys_run_out([this](KeyWait wait) { return keys_run_out(wait); });
@@ -63,8 +63,7 @@ class KeyRun final : public ReportListener {
         const TokenPlace& token = *std::upper_bound(
             tokens_.begin(), tokens_.end(), key,
             [](std::size_t key, const TokenPlace& token) { return key < token.keys_end; });
-        return "'" + std::string(text_.substr(token.offset, token.length)) + "' (character " +
-               std::to_string(token.offset + 1) + ")";
+        return place_in_text(token.place, token.token, token.token);
     }
 
     RunGoesOn error_reported(ErrorKind kind) override {
@@ -104,12 +103,11 @@ class KeyRun final : public ReportListener {
     }
 
     struct TokenPlace {
-        std::size_t offset; // in the text
-        std::size_t length;
+        std::string token;
+        TextPlace place;
         std::size_t keys_end; // the number of keys up to the token's end
     };
 
-    std::string_view text_;
     std::vector<TokenPlace> tokens_;
     bool strict_;
     ScriptedDevice device_;
@@ -123,7 +121,8 @@ int run_keys(std::string_view text, const KeyRunSettings& settings, StateFile& s
     try {
         run.emplace(text, settings.strict);
     } catch (const KeyTextError& refused) {
-        print_error(refused.what());
+        print_error(place_in_text(refused.place(), refused.refused(), refused.token()) + ": " +
+                    refused.what());
         return run_failed_status;
     }
     // The program's own saves (when idle, at exit) write nothing: whether the run keeps its

@@ -1,5 +1,6 @@
 #include "app/message_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -52,9 +53,10 @@ bool is_control(std::string_view character) {
            byte_at(character, 1) <= last_c1_continuation;
 }
 
+constexpr std::array<char, 16> hex_digits{'0', '1', '2', '3', '4', '5', '6', '7',
+                                          '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+
 void append_escaped(std::string& out, std::string_view bytes) {
-    constexpr std::array<char, 16> hex_digits{'0', '1', '2', '3', '4', '5', '6', '7',
-                                              '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
     for (const char byte : bytes) {
         const auto value = static_cast<std::uint8_t>(byte);
         out += "\\x";
@@ -62,6 +64,44 @@ void append_escaped(std::string& out, std::string_view bytes) {
         out += hex_digits[value & 0x0F];
     }
 }
+
+// The value in hexadecimal with at least the given number of digits.
+std::string hexadecimal(std::uint32_t value, std::size_t min_digits) {
+    std::string digits;
+    for (; value != 0 || digits.size() < min_digits; value >>= 4) {
+        digits.insert(digits.begin(), hex_digits[value & 0x0F]);
+    }
+    return digits;
+}
+
+// The code point of a well-formed UTF-8 character of the given length.
+std::uint32_t code_point(std::string_view character) {
+    constexpr std::array<std::uint8_t, 5> lead_bits{0, 0x7F, 0x1F, 0x0F, 0x07};
+    std::uint32_t value = byte_at(character, 0) & lead_bits[character.size()];
+    for (std::size_t index = 1; index < character.size(); ++index) {
+        value = (value << 6) | (byte_at(character, index) & 0x3F);
+    }
+    return value;
+}
+
+constexpr std::uint8_t first_graphic = 0x21;
+constexpr std::uint8_t last_graphic = 0x7E;
+
+// Whether the text is one character, or one byte that begins none, that is not a printable
+// ASCII character.
+bool is_one_unusual_character(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    const std::size_t length = character_length(text);
+    if (length == 0) {
+        return true;
+    }
+    return length == text.size() &&
+           (length > 1 || byte_at(text, 0) < first_graphic || byte_at(text, 0) > last_graphic);
+}
+
+constexpr std::size_t longest_quote = 40;
 
 } // namespace
 
@@ -79,6 +119,44 @@ std::string escape_control_characters(std::string_view text) {
         text.remove_prefix(character.size());
     }
     return out;
+}
+
+std::string quoted_word(std::string_view text) {
+    std::size_t characters = 0;
+    std::size_t cut = 0; // the bytes of the first longest_quote - 1 characters
+    for (std::size_t at = 0; at < text.size(); ++characters) {
+        if (characters == longest_quote - 1) {
+            cut = at;
+        }
+        at += std::max<std::size_t>(character_length(text.substr(at)), 1);
+    }
+    if (characters <= longest_quote) {
+        return "'" + std::string(text) + "'";
+    }
+    return "'" + std::string(text.substr(0, cut)) + "…'";
+}
+
+std::string named_character(std::string_view character) {
+    const std::size_t length = character_length(character);
+    if (length == 0) {
+        return "byte 0x" + hexadecimal(byte_at(character, 0), 2);
+    }
+    const std::string quoted = "'" + std::string(character.substr(0, length)) + "'";
+    const std::uint32_t value = code_point(character.substr(0, length));
+    if (value >= first_graphic && value <= last_graphic) {
+        return quoted;
+    }
+    return quoted + " (U+" + hexadecimal(value, 4) + ")";
+}
+
+std::string place_in_text(TextPlace place, std::string_view part, std::string_view word) {
+    std::string text = "line " + std::to_string(place.line) + ", column " +
+                       std::to_string(place.column) + ": " +
+                       (is_one_unusual_character(part) ? named_character(part) : quoted_word(part));
+    if (part != word) {
+        text += " in " + quoted_word(word);
+    }
+    return text;
 }
 
 void print_error(std::string_view message) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <span>
@@ -247,12 +246,6 @@ bool is_grouped_number(std::string_view token) {
     return read_number(without_commas).has_value();
 }
 
-std::string describe_character(char character) {
-    std::array<char, 8> text{};
-    std::snprintf(text.data(), text.size(), "0x%02X", static_cast<unsigned char>(character));
-    return text.data();
-}
-
 // A "<" before a letter begins a key name, which runs over letters to a ">"; a name that is
 // not closed so, or names no key, is refused. Any other "<" is the R->D key.
 std::string_view key_name_at(std::string_view word) {
@@ -264,6 +257,13 @@ std::string_view key_name_at(std::string_view word) {
     return word.substr(0, end < word.size() && word[end] == '>' ? end + 1 : end);
 }
 
+// The characters that type the key at the start of a word that is not a number: a key's name,
+// or one character.
+std::string_view key_source_at(std::string_view word) {
+    const std::string_view name = key_name_at(word);
+    return name.empty() ? word.substr(0, 1) : name;
+}
+
 constexpr std::string_view unknown_name =
     "names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc>";
 constexpr std::string_view unclosed_name_hint =
@@ -271,22 +271,23 @@ constexpr std::string_view unclosed_name_hint =
 
 // The keys of a word that is not a number: its characters, each a key, and the named keys in
 // it.
-std::string character_keys(std::string_view word, std::size_t offset) {
+std::string character_keys(std::string_view word, TextPlace place) {
     std::string keys;
     for (std::size_t at = 0; at < word.size();) {
-        const std::string_view name = key_name_at(word.substr(at));
-        if (name.empty()) {
-            keys += word[at++];
-            continue;
-        }
-        const auto named = std::ranges::find(named_key_table, name, &NamedKey::name);
-        if (named == named_key_table.end()) {
-            throw KeyTextError(std::string(name), offset + at,
+        const std::string_view source = key_source_at(word.substr(at));
+        if (source.size() == 1) {
+            keys += source.front();
+        } else if (const auto named = std::ranges::find(named_key_table, source, &NamedKey::name);
+                   named != named_key_table.end()) {
+            keys += static_cast<char>(named->key);
+        } else {
+            // The word's characters are all ASCII here: its columns are its bytes.
+            throw KeyTextError(std::string(word), {place.line, place.column + at},
+                               std::string(source),
                                std::string(unknown_name) +
-                                   std::string(name.ends_with('>') ? "" : unclosed_name_hint));
+                                   std::string(source.ends_with('>') ? "" : unclosed_name_hint));
         }
-        keys += static_cast<char>(named->key);
-        at += name.size();
+        at += source.size();
     }
     return keys;
 }
@@ -295,31 +296,52 @@ std::string character_keys(std::string_view word, std::size_t offset) {
 struct WordKeys {
     std::string keys;
     bool retyped_number = false;
+    bool number = false;
 };
 
-WordKeys word_keys(std::string_view word, std::size_t offset) {
+bool is_continuation_byte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+// The first character of the word that no key types, with the bytes that go on with it, at its
+// column: each character is one lead byte and the continuation bytes after it.
+[[noreturn]] void refuse_character(std::string_view word, std::size_t at, TextPlace place) {
+    const std::size_t column =
+        place.column +
+        static_cast<std::size_t>(std::count_if(word.begin(), word.begin() + at, [](char byte) {
+            return !is_continuation_byte(byte);
+        }));
+    std::size_t end = at + 1;
+    while (end < word.size() && is_continuation_byte(word[end])) {
+        ++end;
+    }
+    throw KeyTextError(std::string(word), {place.line, column},
+                       std::string(word.substr(at, end - at)), "no key types this character");
+}
+
+WordKeys word_keys(std::string_view word, TextPlace place) {
     const auto unprintable = std::find_if(word.begin(), word.end(), [](char character) {
         return character < first_graphic || character > last_graphic;
     });
     if (unprintable != word.end()) {
-        throw KeyTextError(std::string(word), offset,
-                           "no key types the character " + describe_character(*unprintable));
+        refuse_character(word, static_cast<std::size_t>(unprintable - word.begin()), place);
     }
     if (const std::optional<WrittenNumber> number = read_number(word)) {
         if (std::optional<std::string> keys = keys_as_written(word)) {
-            return {std::move(*keys), false};
+            return {std::move(*keys), false, true};
         }
         std::variant<std::string, Refusal> keys = number_keys(*number);
         if (const Refusal* refusal = std::get_if<Refusal>(&keys)) {
-            throw KeyTextError(std::string(word), offset, std::string(refusal->reason));
+            throw KeyTextError(std::string(word), place, std::string(word),
+                               std::string(refusal->reason));
         }
-        return {std::get<std::string>(std::move(keys)), true};
+        return {std::get<std::string>(std::move(keys)), true, true};
     }
     if (is_grouped_number(word)) {
-        throw KeyTextError(std::string(word), offset,
-                           "is a number with grouping commas; write it without them");
+        throw KeyTextError(std::string(word), place, std::string(word),
+                           "a number with grouping commas; write it without them");
     }
-    return {character_keys(word, offset), false};
+    return {character_keys(word, place), false, false};
 }
 
 bool starts_a_number(std::string_view keys) {
@@ -332,15 +354,7 @@ bool edits_a_number(std::string_view keys) {
            (keys.front() == 'm' || keys.front() == 'e' || keys.front() == key_backspace);
 }
 
-// Where the next word begins, from the given place on: past blanks, and past comments, which
-// run from a word that begins with '#' to the end of its line.
-std::size_t next_word_start(std::string_view text, std::size_t from) {
-    std::size_t start = text.find_first_not_of(blanks, from);
-    while (start != std::string_view::npos && text[start] == comment_mark) {
-        start = text.find_first_not_of(blanks, text.find('\n', start));
-    }
-    return start;
-}
+} // namespace
 
 // Where the keys typed so far leave the calculator, as far as the next key's meaning goes: at
 // the entry line, with or without a number being typed there, or at a prompt that waits for
@@ -388,6 +402,8 @@ class KeyPosition {
     bool number_under_way_ = false;
 };
 
+namespace {
+
 // What the blank before the next word types, the keys of which are given. Enter where the
 // keys so far leave a number being typed that the next word's digits would go on with. Where
 // that number is one that the text form typed in another form than its word's, the keys that
@@ -406,46 +422,97 @@ std::string_view keys_between(const KeyPosition& position, bool after_retyped_nu
                                                              : std::string_view{};
 }
 
-std::string quoted(std::string_view token) {
-    std::string text = "\"";
-    for (const char character : token) {
-        text += character >= first_graphic && character <= last_graphic
-                    ? std::string(1, character)
-                    : "\\x" + describe_character(character).substr(2);
-    }
-    return text + "\"";
-}
-
 } // namespace
 
-KeyTextError::KeyTextError(std::string token, std::size_t offset, const std::string& reason)
-    : std::runtime_error(quoted(token) + " " + reason), token_(std::move(token)), offset_(offset) {}
+KeyTextError::KeyTextError(std::string token, TextPlace place, std::string refused,
+                           const std::string& reason)
+    : std::runtime_error(reason), token_(std::move(token)), refused_(std::move(refused)),
+      place_(place) {}
 
-// A word's keys are known only once the next word's are: what a blank types depends on what
-// follows it. So each word is held back until the next one has been read.
+std::string_view key_source(const TypedToken& token, std::size_t key) {
+    if (token.number) {
+        return token.token;
+    }
+    const std::string_view word = token.token;
+    std::size_t at = 0;
+    for (std::size_t index = 0; at < word.size() && index < key; ++index) {
+        at += key_source_at(word.substr(at)).size();
+    }
+    return at < word.size() ? key_source_at(word.substr(at)) : word;
+}
+
+KeyTextReader::KeyTextReader(TokenSink each)
+    : each_(std::move(each)), position_(std::make_unique<KeyPosition>()) {}
+KeyTextReader::KeyTextReader(KeyTextReader&&) noexcept = default;
+KeyTextReader& KeyTextReader::operator=(KeyTextReader&&) noexcept = default;
+KeyTextReader::~KeyTextReader() = default;
+
+// Byte by byte, so that a block may end anywhere: inside a word, a comment or a character.
+void KeyTextReader::read(std::string_view block) {
+    for (const char character : block) {
+        if (in_comment_) {
+            in_comment_ = character != '\n';
+        } else if (blanks.find(character) != std::string_view::npos) {
+            if (!word_.empty()) {
+                end_word();
+            }
+        } else if (word_.empty() && character == comment_mark) {
+            in_comment_ = true;
+        } else {
+            if (word_.empty()) {
+                word_place_ = next_place_;
+            }
+            word_ += character;
+        }
+        advance(character);
+    }
+}
+
+void KeyTextReader::advance(char character) {
+    if (character == '\n') {
+        next_place_ = {next_place_.line + 1, 1};
+    } else if (!is_continuation_byte(character)) {
+        ++next_place_.column;
+    }
+}
+
+// The held token is given once the word's keys tell what the blank before it types; a word
+// that cannot be typed gives it as it stands, so that every key before the refusal is typed.
+void KeyTextReader::end_word() {
+    WordKeys keys;
+    try {
+        keys = word_keys(word_, word_place_);
+    } catch (const KeyTextError&) {
+        if (held_) {
+            each_(*std::exchange(held_, std::nullopt));
+        }
+        throw;
+    }
+    if (held_) {
+        const std::string_view between = keys_between(*position_, held_retyped_number_, keys.keys);
+        held_->keys += between;
+        position_->type(between);
+        each_(*std::exchange(held_, std::nullopt));
+    }
+    position_->type(keys.keys);
+    held_ = TypedToken{std::exchange(word_, {}), word_place_, std::move(keys.keys), keys.number};
+    held_retyped_number_ = keys.retyped_number;
+}
+
+void KeyTextReader::end() {
+    if (!word_.empty()) {
+        end_word();
+    }
+    if (held_) {
+        each_(*std::exchange(held_, std::nullopt));
+    }
+}
+
 void for_each_typed_token(std::string_view text,
                           const std::function<void(const TypedToken&)>& each) {
-    std::optional<TypedToken> held;
-    bool held_retyped_number = false;
-    KeyPosition position;
-    for (std::size_t start = next_word_start(text, 0); start != std::string_view::npos;) {
-        const std::size_t end = std::min(text.find_first_of(blanks, start), text.size());
-        const std::string_view word = text.substr(start, end - start);
-        WordKeys keys = word_keys(word, start);
-        if (held) {
-            const std::string_view between = keys_between(position, held_retyped_number, keys.keys);
-            held->keys += between;
-            position.type(between);
-            each(*held);
-        }
-        position.type(keys.keys);
-        held = TypedToken{std::string(word), start, std::move(keys.keys)};
-        held_retyped_number = keys.retyped_number;
-        start = next_word_start(text, end);
-    }
-    if (held) {
-        each(*held);
-    }
+    KeyTextReader reader([&](TypedToken&& token) { each(token); });
+    reader.read(text);
+    reader.end();
 }
 
 std::span<const NamedKey> named_keys() {

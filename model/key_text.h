@@ -29,6 +29,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -37,25 +39,81 @@
 
 namespace rpn {
 
+// A place in a text: its line and column, both from 1. Columns count characters, not bytes:
+// a UTF-8 character takes one.
+struct TextPlace {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    friend bool operator==(const TextPlace&, const TextPlace&) = default;
+};
+
 // One token of a text and the key bytes that it types. The Enter that a blank types after a
 // number belongs to the number: it is the key that ends that number's entry.
 struct TypedToken {
     std::string token;
-    std::size_t offset = 0; // of the token's first character in the text
+    TextPlace place; // of the token's first character
     std::string keys;
+    // A number word: its keys type the number, not its characters one by one.
+    bool number = false;
     friend bool operator==(const TypedToken&, const TypedToken&) = default;
 };
 
-// A text that no keys can type; what() names the token and says why.
+// What in the token types its key of the given index: a character or a key's name, which
+// begins token.place.column plus its offset in the token; the whole token for a number and
+// for the keys that the blank after the token types.
+std::string_view key_source(const TypedToken& token, std::size_t key);
+
+// A token that no keys can type; what() says why.
 class KeyTextError : public std::runtime_error {
   public:
-    KeyTextError(std::string token, std::size_t offset, const std::string& reason);
+    KeyTextError(std::string token, TextPlace place, std::string refused,
+                 const std::string& reason);
     const std::string& token() const { return token_; }
-    std::size_t offset() const { return offset_; }
+    // What in the token is refused: the whole token, a name, or the bytes of one character.
+    const std::string& refused() const { return refused_; }
+    // Of the refused part's first character.
+    TextPlace place() const { return place_; }
 
   private:
     std::string token_;
-    std::size_t offset_;
+    std::string refused_;
+    TextPlace place_;
+};
+
+// Reads a text given in blocks, of any size, as its tokens with their keys, in order. A word's
+// keys are known only once the next word's are (what a blank types depends on what follows
+// it), so each token is given once the next one has been read, or at the end. Holds the word
+// being read and the token held back, nothing of the text before them.
+class KeyPosition;
+class KeyTextReader {
+  public:
+    using TokenSink = std::function<void(TypedToken&&)>;
+    explicit KeyTextReader(TokenSink each);
+    KeyTextReader(KeyTextReader&&) noexcept;
+    KeyTextReader& operator=(KeyTextReader&&) noexcept;
+    ~KeyTextReader();
+
+    // The next block of the text; a word may run on from one block into the next. Throws
+    // KeyTextError for a token that cannot be typed, once every token before it has been
+    // given; the reader takes nothing more after that.
+    void read(std::string_view block);
+    // The text has ended: the last tokens are given.
+    void end();
+
+  private:
+    void advance(char character);
+    void end_word();
+
+    TokenSink each_;
+    std::string word_; // the word being read, which the next block may go on with
+    TextPlace word_place_;
+    TextPlace next_place_; // of the next character of the text
+    bool in_comment_ = false;
+    std::optional<TypedToken> held_;
+    bool held_retyped_number_ = false;
+    // Where the keys given and held leave the calculator, as far as the next key's meaning
+    // goes: the keys of the blank after the held token depend on it.
+    std::unique_ptr<KeyPosition> position_;
 };
 
 // The tokens of the text, each with its keys, in order. Throws KeyTextError for the first

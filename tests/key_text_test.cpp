@@ -81,45 +81,96 @@ TEST(KeyText, TypesTheKeysOfEachToken) {
     }
 }
 
-TEST(KeyText, TellsWhichTokenTypedWhichKeys) {
-    const std::vector<TypedToken> expected{
-        {"2", 2, "2\r"}, {"-3.5", 4, "3.5m"}, {"*", 9, "*"}, {"<Esc>", 11, "\x1B"}};
-    EXPECT_EQ(read_key_text("  2 -3.5 * <Esc>"), expected);
+TEST(KeyText, TellsWhereEachTokenStandsAndWhatTypesEachKey) {
+    const std::vector<TypedToken> expected{{"2", {1, 3}, "2\r", true},
+                                           {"-3.5", {1, 5}, "3.5m", true},
+                                           {"*", {2, 2}, "*", false},
+                                           {"s<Esc>", {3, 1}, "s\x1B", false}};
+    const std::vector<TypedToken> tokens = read_key_text("  2 -3.5\n\t* # 4\ns<Esc>");
+    EXPECT_EQ(tokens, expected);
+    const struct {
+        const char* name;
+        std::size_t token;
+        std::size_t key;
+        std::string_view source;
+    } sources[] = {
+        {"a number's keys come from the whole word", 1, 2, "-3.5"},
+        {"so does the Enter of the blank after it", 0, 1, "2"},
+        {"a key from its character", 3, 0, "s"},
+        {"a named key from its name", 3, 1, "<Esc>"},
+    };
+    for (const auto& test : sources) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(key_source(tokens[test.token], test.key), test.source);
+    }
 }
 
 struct RefusalCase {
     const char* name;
     std::string_view text;
     std::string token;
-    std::size_t offset;
-    std::string message;
+    std::string refused;
+    TextPlace place;
+    std::string reason;
 };
 
 TEST(KeyText, RefusesWhatNoKeysType) {
     const RefusalCase cases[] = {
-        {"an unknown key name", "1 <Tab>", "<Tab>", 2,
-         "\"<Tab>\" names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc>"},
-        {"key names are spelt exactly", "<enter>", "<enter>", 0, "\"<enter>\" names no key"},
-        {"an unknown name inside a word", "12<Tab>3", "<Tab>", 2,
-         "\"<Tab>\" names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc>"},
-        {"a name without its >", "2 1<s", "<s", 3,
-         "\"<s\" names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc> (a '<' "
+        {"an unknown key name",
+         "1 <Tab>",
+         "<Tab>",
+         "<Tab>",
+         {1, 3},
+         "names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc>"},
+        {"key names are spelt exactly", "<enter>", "<enter>", "<enter>", {1, 1}, "names no key"},
+        {"an unknown name inside a word",
+         "12<Tab>3",
+         "12<Tab>3",
+         "<Tab>",
+         {1, 3},
+         "names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc>"},
+        {"a name without its >",
+         "2 1<s",
+         "1<s",
+         "<s",
+         {1, 4},
+         "names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc> (a '<' "
          "before a letter begins a name: write '< s' for the key '<', then s)"},
-        {"no key is typed before an unknown name", "2 3 + <Enter <Esc>", "<Enter", 6,
-         "names no key"},
-        {"eleven digits below 1e-298", "1.2345678901e-299", "1.2345678901e-299", 0,
-         "\"1.2345678901e-299\" is a number that the entry line cannot type: below 1e-298 it "
-         "takes fewer digits, and none below 1e-318"},
-        {"one digit below 1e-318", "-3e-320", "-3e-320", 0, "cannot type"},
-        {"grouping commas", "2 -1,234.5 +", "-1,234.5", 2,
-         "\"-1,234.5\" is a number with grouping commas; write it without them"},
-        {"a decimal comma", "1,5", "1,5", 0, "\"1,5\" is a number with grouping commas"},
-        {"too large for any form", "1e1011", "1e1011", 0,
-         "\"1e1011\" is a number out of the range that the entry line can type"},
-        {"too small for any form", "1e-1011", "1e-1011", 0, "out of the range"},
-        {"a character outside ASCII", "2 \xC3\xA9", "\xC3\xA9", 2,
-         "\"\\xC3\\xA9\" no key types the character 0xC3"},
-        {"a control character", "a\033b", "a\033b", 0, "no key types the character 0x1B"},
+        {"eleven digits below 1e-298",
+         "1.2345678901e-299",
+         "1.2345678901e-299",
+         "1.2345678901e-299",
+         {1, 1},
+         "a number that the entry line cannot type: below 1e-298 it takes fewer digits, and "
+         "none below 1e-318"},
+        {"one digit below 1e-318", "-3e-320", "-3e-320", "-3e-320", {1, 1}, "cannot type"},
+        {"grouping commas",
+         "2\n -1,234.5 +",
+         "-1,234.5",
+         "-1,234.5",
+         {2, 2},
+         "a number with grouping commas; write it without them"},
+        {"a decimal comma", "1,5", "1,5", "1,5", {1, 1}, "a number with grouping commas"},
+        {"too large for any form",
+         "1e1011",
+         "1e1011",
+         "1e1011",
+         {1, 1},
+         "a number out of the range that the entry line can type"},
+        {"too small for any form", "1e-1011", "1e-1011", "1e-1011", {1, 1}, "out of the range"},
+        {"a character outside ASCII",
+         "2 3\xC3\x97",
+         "3\xC3\x97",
+         "\xC3\x97",
+         {1, 4},
+         "no key types this character"},
+        {"a control character", "a\033b", "a\033b", "\033", {1, 2}, "no key types this character"},
+        {"a byte that begins no character",
+         "\x80\x80 1",
+         "\x80\x80",
+         "\x80\x80",
+         {1, 1},
+         "no key types this character"},
     };
     for (const RefusalCase& test : cases) {
         SCOPED_TRACE(test.name);
@@ -128,11 +179,61 @@ TEST(KeyText, RefusesWhatNoKeysType) {
             ADD_FAILURE() << "not refused";
         } catch (const KeyTextError& error) {
             EXPECT_EQ(error.token(), test.token);
-            EXPECT_EQ(error.offset(), test.offset);
-            const std::string message = error.what();
-            EXPECT_NE(message.find(test.message), std::string::npos) << message;
+            EXPECT_EQ(error.refused(), test.refused);
+            EXPECT_EQ(error.place(), test.place);
+            const std::string reason = error.what();
+            EXPECT_NE(reason.find(test.reason), std::string::npos) << reason;
         }
     }
+}
+
+// Everything that one reader gives for the text in blocks of the given size, and the
+// refusal that ends it, if any.
+struct ReadInBlocks {
+    std::vector<TypedToken> tokens;
+    std::string refusal;
+};
+ReadInBlocks read_in_blocks(std::string_view text, std::size_t block_size) {
+    ReadInBlocks read;
+    KeyTextReader reader([&](TypedToken&& token) { read.tokens.push_back(std::move(token)); });
+    try {
+        for (std::size_t at = 0; at < text.size(); at += block_size) {
+            reader.read(text.substr(at, block_size));
+        }
+        reader.end();
+    } catch (const KeyTextError& error) {
+        read.refusal = error.token() + " " + std::to_string(error.place().line) + ":" +
+                       std::to_string(error.place().column);
+    }
+    return read;
+}
+
+TEST(KeyTextReader, BlocksOfAnySizeReadAsTheWholeText) {
+    const std::string_view texts[] = {
+        "2 3 + -1.5 *",
+        "12345678901234.5 1.5e-12 m 2e3 <BS> 7",
+        "2<Enter>3+ f<Esc> <BS><Esc> << 1",
+        "# a comment\n1 # 2 3\n\t4 #\n#\n5",
+        "1.5\r\n2\v3\f4 \xC3\x97",
+        "1 0 / <Ent 2",
+        "  \n ",
+    };
+    for (const std::string_view text : texts) {
+        const ReadInBlocks whole = read_in_blocks(text, text.size() + 1);
+        for (const std::size_t block_size : {1, 2, 3, 5}) {
+            SCOPED_TRACE(std::string(text) + " in blocks of " + std::to_string(block_size));
+            const ReadInBlocks blocks = read_in_blocks(text, block_size);
+            EXPECT_EQ(blocks.tokens, whole.tokens);
+            EXPECT_EQ(blocks.refusal, whole.refusal);
+        }
+    }
+}
+
+TEST(KeyTextReader, TheTokensBeforeARefusalAreGiven) {
+    const ReadInBlocks read = read_in_blocks("1 0 / <Ent 2", 4);
+    ASSERT_EQ(read.tokens.size(), 3u);
+    EXPECT_EQ(read.tokens.back().token, "/");
+    EXPECT_EQ(read.refusal, "<Ent 1:7");
 }
 
 // The keys of a number, typed into the calculator, enter the number written: exactly where

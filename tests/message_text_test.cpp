@@ -34,5 +34,34 @@ TEST(MessageText, ControlCharactersAreEscapedAndPrintableTextKept) {
     }
 }
 
+TEST(MessageText, LongWordsAreCutAndUnusualCharactersNamed) {
+    const std::string forty(40, 'Q');
+    const struct {
+        const char* name;
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"a short word whole", quoted_word("sin"), "'sin'"},
+        {"forty characters whole", quoted_word(forty), "'" + forty + "'"},
+        {"one more is cut to forty", quoted_word(forty + "Q"), "'" + std::string(39, 'Q') + "…'"},
+        {"cut between characters, not bytes", quoted_word(std::string(38, 'a') + "×××"),
+         "'" + std::string(38, 'a') + "×…'"},
+        {"an ASCII character as it is", named_character("i"), "'i'"},
+        {"a character outside ASCII with its code point", named_character("×"), "'×' (U+00D7)"},
+        {"one beyond the first plane", named_character("𝄞"), "'𝄞' (U+1D11E)"},
+        {"a control character", named_character("\x1B"), "'\x1B' (U+001B)"},
+        {"a byte that begins no character", named_character("\xC3"), "byte 0xC3"},
+        {"a key inside its word", place_in_text({3, 5}, "i", "sin"),
+         "line 3, column 5: 'i' in 'sin'"},
+        {"a word that is its key", place_in_text({1, 1}, "/", "/"), "line 1, column 1: '/'"},
+        {"a character inside a long word", place_in_text({1, 45}, "é", std::string(50, 'a') + "é"),
+         "line 1, column 45: 'é' (U+00E9) in '" + std::string(39, 'a') + "…'"},
+    };
+    for (const auto& test_case : cases) {
+        SCOPED_TRACE(test_case.name);
+        EXPECT_EQ(test_case.text, test_case.expected);
+    }
+}
+
 } // namespace
 } // namespace rpn
