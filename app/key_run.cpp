@@ -12,9 +12,12 @@
 #include "view/session.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace rpn {
@@ -29,22 +32,28 @@ std::string_view message_of(ErrorKind kind) {
     return message.substr(0, message.find_last_not_of(". ") + 1);
 }
 
-// Runs the keys of the text's tokens, listens to the run and tells which token typed each
-// key. Of each token only its place in the text is kept, and the number of keys up to its end:
-// a long text has millions of them.
+// The text is read, typed and forgotten a block at a time.
+constexpr std::size_t text_block_size = 4096;
+
+// The keys refused in one word, said in one warning once the run has gone past the word, so
+// that a word of refused keys gives one line however long it is.
+struct RefusedKeys {
+    std::size_t token_number = 0; // in the text, from 0
+    std::string first_key_place;
+    std::size_t count = 0;
+};
+
+// Runs the keys of the text's tokens as the text is read, listens to the run and tells where
+// each key stands. It holds the tokens whose keys the device holds: those of the last block
+// read that gave any.
 class KeyRun final : public ReportListener {
   public:
-    // Throws KeyTextError for a text that cannot be typed.
-    KeyRun(std::string_view text, bool strict) : strict_(strict) {
-        std::string keys;
-        for_each_typed_token(text, [&](const TypedToken& token) {
-            keys += token.keys;
-            tokens_.push_back({token.token, token.place, keys.size()});
-        });
-        device_.add_keys(keys);
+    KeyRun(TextBlocks text, bool strict)
+        : text_(std::move(text)), strict_(strict),
+          reader_([this](TypedToken&& token) { token_read(std::move(token)); }) {
         device_.when_keys_run_out([this](KeyWait wait) { return keys_run_out(wait); });
     }
-    // The device's handler for running out of keys points back here.
+    // The device's handler for running out of keys and the reader's sink point back here.
     KeyRun(const KeyRun&) = delete;
     KeyRun& operator=(const KeyRun&) = delete;
 
@@ -54,42 +63,52 @@ class KeyRun final : public ReportListener {
     // its keys or an Esc left it.
     const std::optional<std::string>& stop_message() const { return stop_message_; }
 
-    // "'token' (character n)" for the token that typed the key read last.
-    std::string last_token_place() const {
-        if (device_.keys_read() == 0) {
-            return "the end of the text";
-        }
-        const std::size_t key = device_.keys_read() - 1;
-        const TokenPlace& token = *std::upper_bound(
-            tokens_.begin(), tokens_.end(), key,
-            [](std::size_t key, const TokenPlace& token) { return key < token.keys_end; });
-        return place_in_text(token.place, token.token, token.token);
-    }
-
     RunGoesOn error_reported(ErrorKind kind) override {
-        return stop(last_token_place() + ": " + std::string(message_of(kind)));
+        return stop(last_key_place() + ": " + std::string(message_of(kind)));
     }
 
-    RunGoesOn key_refused(std::uint8_t key) override {
-        const std::string message = last_token_place() + ": the key '" +
-                                    std::string(1, static_cast<char>(key)) + "' is refused";
+    RunGoesOn key_refused(std::uint8_t) override {
         if (strict_) {
-            return stop(message);
+            return stop(last_key_place() + ": the key is refused");
         }
-        print_error("warning: " + message);
+        const std::size_t token_number = tokens_before_ + last_key_token() - tokens_.begin();
+        if (!refused_ || refused_->token_number != token_number) {
+            say_refused_keys();
+            refused_ = RefusedKeys{token_number, last_key_place()};
+        }
+        ++refused_->count;
         return RunGoesOn::yes;
+    }
+
+    // The warning for the last word with refused keys, unless it has been said.
+    void say_refused_keys() {
+        if (refused_) {
+            print_error("warning: " + refused_->first_key_place + ": " +
+                        (refused_->count == 1 ? std::string("the key is refused")
+                                              : std::to_string(refused_->count) + " keys refused"));
+            refused_.reset();
+        }
     }
 
   private:
     RunGoesOn stop(std::string message) {
+        say_refused_keys();
         stop_message_ = std::move(message);
         return RunGoesOn::no;
     }
 
+    // Once the device has read every key given to it: the keys of the text's next tokens.
     // At the end of the text: a number under way is kept in X, as Esc keeps it, and the program
     // ends; at a new entry the run is done, as its last command left the calculator; anywhere
-    // else the text has stopped short.
+    // else the text has stopped short. A text that cannot be read on stops the run.
     std::optional<std::uint8_t> keys_run_out(KeyWait wait) {
+        if (type_next_tokens()) {
+            return device_.read_key(wait);
+        }
+        if (unreadable_) {
+            stop(*unreadable_);
+            return std::nullopt;
+        }
         switch (wait) {
         case KeyWait::new_entry:
             return std::nullopt;
@@ -98,41 +117,134 @@ class KeyRun final : public ReportListener {
         case KeyWait::other:
             break;
         }
-        stop(last_token_place() + ": the text ends inside a prompt");
+        stop(last_key_place() + ": the text ends inside a prompt");
         return std::nullopt;
     }
 
-    struct TokenPlace {
-        std::string token;
-        TextPlace place;
-        std::size_t keys_end; // the number of keys up to the token's end
+    // Reads blocks until the text gives tokens, and gives their keys to the device, in place of
+    // the tokens typed; false at the end of the text, or where it cannot be read on.
+    bool type_next_tokens() {
+        // The words of the keys read so far are behind the run.
+        say_refused_keys();
+        tokens_read_.clear();
+        keys_read_.clear();
+        while (tokens_read_.empty() && !text_ended_) {
+            read_block();
+        }
+        if (tokens_read_.empty()) {
+            return false;
+        }
+        tokens_before_ += tokens_.size();
+        std::swap(tokens_, tokens_read_);
+        device_.add_keys(keys_read_);
+        return true;
+    }
+
+    void read_block() {
+        try {
+            const std::string_view block = text_();
+            if (block.empty()) {
+                text_ended_ = true;
+                reader_.end();
+            } else {
+                reader_.read(block);
+            }
+        } catch (const KeyTextError& refused) {
+            text_ended_ = true;
+            unreadable_ = place_in_text(refused.place(), refused.refused(), refused.token()) +
+                          ": " + refused.what();
+        } catch (const std::system_error& failure) {
+            text_ended_ = true;
+            unreadable_ = failure.what();
+        }
+    }
+
+    // Called while the device has no keys left, so that its count of keys read is the number
+    // of keys given to it so far.
+    void token_read(TypedToken&& token) {
+        const std::size_t keys_begin = device_.keys_read() + keys_read_.size();
+        keys_read_ += token.keys;
+        token.keys = std::string();
+        tokens_read_.push_back({std::move(token), keys_begin, keys_begin + keys_read_.size()});
+    }
+
+    struct TokenKeys {
+        TypedToken token;       // without its keys, which the device holds
+        std::size_t keys_begin; // the number of keys before the token's first
+        std::size_t keys_end;
     };
 
-    std::vector<TokenPlace> tokens_;
+    // The token that typed the key read last; there is one once a key has been read.
+    std::vector<TokenKeys>::const_iterator last_key_token() const {
+        return std::upper_bound(
+            tokens_.begin(), tokens_.end(), device_.keys_read() - 1,
+            [](std::size_t key, const TokenKeys& token) { return key < token.keys_end; });
+    }
+
+    // Where the key read last stands: its line and column, and what in its word typed it.
+    std::string last_key_place() const {
+        if (device_.keys_read() == 0) {
+            return "before the first key";
+        }
+        const TokenKeys& token = *last_key_token();
+        const std::string_view source =
+            key_source(token.token, device_.keys_read() - 1 - token.keys_begin);
+        // A word that is typed is all printable ASCII: its columns are its bytes.
+        const TextPlace place{
+            token.token.place.line,
+            token.token.place.column +
+                static_cast<std::size_t>(source.data() - token.token.token.data())};
+        return place_in_text(place, source, token.token.token);
+    }
+
+    TextBlocks text_;
     bool strict_;
+    KeyTextReader reader_;
+    bool text_ended_ = false;
+    // The line for a token that cannot be typed or a text that cannot be read on, which stops
+    // the run once the keys before it have been typed.
+    std::optional<std::string> unreadable_;
+    std::vector<TokenKeys> tokens_;
+    std::size_t tokens_before_ = 0; // the number of tokens of the text before tokens_
+    // The tokens of the blocks being read, and their keys, on their way to the device.
+    std::vector<TokenKeys> tokens_read_;
+    std::string keys_read_;
+    std::optional<RefusedKeys> refused_;
     ScriptedDevice device_;
     std::optional<std::string> stop_message_;
 };
 
 } // namespace
 
-int run_keys(std::string_view text, const KeyRunSettings& settings, StateFile& state_file) {
-    std::optional<KeyRun> run;
-    try {
-        run.emplace(text, settings.strict);
-    } catch (const KeyTextError& refused) {
-        print_error(place_in_text(refused.place(), refused.refused(), refused.token()) + ": " +
-                    refused.what());
-        return run_failed_status;
-    }
+TextBlocks blocks_of(std::string_view text) {
+    return [text]() mutable {
+        const std::string_view block = text.substr(0, text_block_size);
+        text.remove_prefix(block.size());
+        return block;
+    };
+}
+
+TextBlocks standard_input_blocks() {
+    return [block = std::array<char, text_block_size>{}]() mutable {
+        const std::size_t count = std::fread(block.data(), 1, block.size(), stdin);
+        if (count == 0 && std::ferror(stdin)) {
+            throw std::system_error(errno, std::generic_category(), "cannot read standard input");
+        }
+        return std::string_view(block.data(), count);
+    };
+}
+
+int run_keys(TextBlocks text, const KeyRunSettings& settings, StateFile& state_file) {
+    KeyRun run(std::move(text), settings.strict);
     // The program's own saves (when idle, at exit) write nothing: whether the run keeps its
     // state is known only once it has ended.
     state_file.writable = false;
     CalcState state;
-    Session session(run->device(), &*run);
+    Session session(run.device(), &run);
     run_program(session, state, state_file, settings.arguments);
-    if (run->stop_message()) {
-        print_error(*run->stop_message());
+    run.say_refused_keys();
+    if (run.stop_message()) {
+        print_error(*run.stop_message());
         return run_failed_status;
     }
     if (settings.save) {
@@ -140,7 +252,7 @@ int run_keys(std::string_view text, const KeyRunSettings& settings, StateFile& s
         save_state_file(state_file, state);
     }
     const bool written = write_results(
-        results_text(settings.print, settings.exact, state, run->device().last_screen()));
+        results_text(settings.print, settings.exact, state, run.device().last_screen()));
     if (settings.copy) {
         copy_result(x_as_printed(settings.exact, state));
     }

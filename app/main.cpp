@@ -12,14 +12,12 @@
 #include "terminal/terminal_device.h"
 #include "view/session.h"
 
-#include <array>
-#include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <variant>
 #include <vector>
 
@@ -93,19 +91,6 @@ void print(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-// Standard input to its end; a text cut short by a read error is not typed at all.
-std::string standard_input_text() {
-    std::string text;
-    std::array<char, 65536> block;
-    while (const std::size_t count = std::fread(block.data(), 1, block.size(), stdin)) {
-        text.append(block.data(), count);
-    }
-    if (std::ferror(stdin)) {
-        throw std::system_error(errno, std::generic_category(), "cannot read standard input");
-    }
-    return text;
-}
-
 // The state file that the options name, with where its path came from; none with --no-state.
 rpn::StateFile state_file_of(const rpn::Options& options) {
     if (options.no_state) {
@@ -176,8 +161,8 @@ int run_command_line(int argc, char** argv) {
                                                   options.arguments.end());
     rpn::StateFile state_file = state_file_of(options);
     if (options.keys) {
-        const std::string text = *options.keys == "-" ? standard_input_text() : *options.keys;
-        return rpn::run_keys(text,
+        return rpn::run_keys(*options.keys == "-" ? rpn::standard_input_blocks()
+                                                  : rpn::blocks_of(*options.keys),
                              {.print = options.print.value_or(rpn::PrintWhat::x),
                               .exact = options.exact,
                               .strict = options.strict,
@@ -194,6 +179,9 @@ int run_command_line(int argc, char** argv) {
 int main(int argc, char** argv) {
     try {
         return run_command_line(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Said without making a string, which could fail the same way.
+        std::fputs("rpncalc: out of memory\n", stderr);
     } catch (const std::exception& failure) {
         // A terminal that cannot be used, or a failure once the device has given the terminal
         // back: either way the message can be read.

@@ -265,7 +265,7 @@ std::string_view key_source_at(std::string_view word) {
 }
 
 constexpr std::string_view unknown_name =
-    "names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc>";
+    "no key has this name; the named keys are <Enter>, <Backspace>, <BS> and <Esc>";
 constexpr std::string_view unclosed_name_hint =
     " (a '<' before a letter begins a name: write '< s' for the key '<', then s)";
 

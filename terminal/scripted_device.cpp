@@ -11,6 +11,13 @@ void ScriptedDevice::present(const ScreenImage& screen) {
     }
 }
 
+void ScriptedDevice::add_keys(std::string_view keys) {
+    keys_dropped_ += next_key_;
+    keys_.erase(0, next_key_);
+    next_key_ = 0;
+    keys_.append(keys);
+}
+
 std::optional<std::uint8_t> ScriptedDevice::read_key(KeyWait wait) {
     if (next_key_ == keys_.size()) {
         if (keys_run_out_) {

@@ -1,5 +1,6 @@
-// A device for tests and benchmarks: keys come from a byte string, nothing is drawn, sounds
-// and cursor shapes are recorded and waits are counted, not slept.
+// A device for tests, benchmarks and the run without a screen: keys come from a byte string,
+// which may be added to as it is read, nothing is drawn, the latest sounds and cursor shapes
+// are recorded and waits are counted, not slept. What it keeps does not grow with the keys.
 #pragma once
 
 #include "terminal/device.h"
@@ -25,15 +26,15 @@ class ScriptedDevice final : public Device {
     std::uint8_t shift_state() override { return shift_state_; }
     std::uint8_t video_mode() override { return video_mode_; }
     void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line) override {
-        cursor_shapes_.emplace_back(start_line, end_line);
+        record(cursor_shapes_, {start_line, end_line});
     }
     void ring_bell() override { ++bells_; }
-    void sound(unsigned frequency_hz) override { tones_.push_back(frequency_hz); }
+    void sound(unsigned frequency_hz) override { record(tones_, frequency_hz); }
     void silence() override { ++silences_; }
     void wait_ms(unsigned milliseconds) override { waited_ms_ += milliseconds; }
 
-    // Appends keys to the script.
-    void add_keys(std::string_view keys) { keys_.append(keys); }
+    // Appends keys to the script; the keys read so far are dropped, since none is read again.
+    void add_keys(std::string_view keys);
     // What a read does once every key has been read: by default it finds none, and the keys
     // have ended; a handler may give a key instead, or none, for the wait of the read.
     void when_keys_run_out(std::function<std::optional<std::uint8_t>(KeyWait)> handler) {
@@ -43,7 +44,7 @@ class ScriptedDevice final : public Device {
     void set_video_mode(std::uint8_t mode) { video_mode_ = mode; }
 
     std::size_t keys_left() const { return keys_.size() - next_key_; }
-    std::size_t keys_read() const { return next_key_; }
+    std::size_t keys_read() const { return keys_dropped_ + next_key_; }
     std::size_t presents() const { return presents_; }
     // The screen as it was shown before the last Esc that was read, or before a read that
     // found no key left: the screen that the program ended on, with Esc or at the end of its
@@ -51,6 +52,7 @@ class ScriptedDevice final : public Device {
     const ScreenImage& last_screen() const { return last_screen_; }
     // Every beep ends its tones with one silence, so the silences count the beeps.
     std::size_t beeps() const { return silences_; }
+    // The latest tones and cursor shapes, oldest first: at most recorded_calls of each.
     const std::vector<unsigned>& tones() const { return tones_; }
     std::size_t bells() const { return bells_; }
     unsigned waited_ms() const { return waited_ms_; }
@@ -58,9 +60,19 @@ class ScriptedDevice final : public Device {
         return cursor_shapes_;
     }
 
+    static constexpr std::size_t recorded_calls = 16;
+
   private:
+    template <typename Call> static void record(std::vector<Call>& calls, Call call) {
+        if (calls.size() == recorded_calls) {
+            calls.erase(calls.begin());
+        }
+        calls.push_back(call);
+    }
+
     std::string keys_;
     std::size_t next_key_ = 0;
+    std::size_t keys_dropped_ = 0;
     std::uint8_t shift_state_ = 0;
     std::uint8_t video_mode_;
     std::size_t presents_ = 0;

@@ -183,7 +183,7 @@ void run_without_screen(const KeyTextRun& run, RunRecord& record) {
     CapturedStream output(stdout);
     CapturedStream errors(stderr);
     StateFile program_state_file(state_file.path());
-    const int status = run_keys(run.text,
+    const int status = run_keys(blocks_of(run.text),
                                 {.print = print_what(run.print),
                                  .exact = run.exact,
                                  .strict = run.strict,
