@@ -165,7 +165,8 @@ class KeyRun final : public ReportListener {
         const std::size_t keys_begin = device_.keys_read() + keys_read_.size();
         keys_read_ += token.keys;
         token.keys = std::string();
-        tokens_read_.push_back({std::move(token), keys_begin, keys_begin + keys_read_.size()});
+        tokens_read_.push_back(
+            {std::move(token), keys_begin, device_.keys_read() + keys_read_.size()});
     }
 
     struct TokenKeys {

@@ -214,13 +214,13 @@ std::variant<std::string, Refusal> number_keys(WrittenNumber number) {
         return *keys;
     }
     if (within_double_range(number.digits, number.exponent)) {
-        return Refusal{"is a number that the entry line cannot type: below 1e-298 it takes "
+        return Refusal{"a number that the entry line cannot type: below 1e-298 it takes "
                        "fewer digits, and none below 1e-318"};
     }
     if (const auto keys = exponent_form(number.digits, number.exponent, largest_exponent, sign)) {
         return *keys;
     }
-    return Refusal{"is a number out of the range that the entry line can type"};
+    return Refusal{"a number out of the range that the entry line can type"};
 }
 
 // A number word is typed as written, its minus sign as "m" after it, where the entry line

@@ -35,6 +35,6 @@ grep -q $'\e]52' "$WORK/tty" && fail "a failed run put something on the clipboar
 # Without a controlling terminal (every run of lib.sh has none): a warning, X still printed.
 check "no terminal to copy to" 0 "5.000000000" \
     "rpncalc: warning: --copy: no terminal to put X on the clipboard of" --no-state -k 2 3 + --copy
-check "no terminal, and a failed run" 1 "" "rpncalc: '/' (character 5): DIV BY ZERO" \
+check "no terminal, and a failed run" 1 "" "rpncalc: line 1, column 5: '/': DIV BY ZERO" \
     --no-state -k 1 0 / --copy
 finish

@@ -111,14 +111,15 @@ the smallest that the entry line types | --no-state --exact -k '1e-318' | 1e-318
 eleven digits at 1e-298              | --no-state --exact -k '1.0000000001e-298' | 1.0000000001e-298
 CASES
 check_table expect_error <<'CASES'
-eleven digits below 1e-298           | --no-state -k '1.2345678901e-299' | "1.2345678901e-299" is a number that the entry line cannot type: below 1e-298 it takes fewer digits, and none below 1e-318
-a double that no form types          | --no-state -k '3e-320'           | "3e-320" is a number that the entry line cannot type: below 1e-298 it takes fewer digits, and none below 1e-318
-below every double                   | --no-state -k '1e-330'           | '1e-330' (character 1): UNDERFLOW
-beyond every double                  | --no-state -k '1e400'            | '1e400' (character 1): OVERFLOW
-beyond the digits of the exponent    | --no-state -k '1e1010'           | "1e1010" is a number out of the range that the entry line can type
-an unknown name inside a word        | --no-state -k '2<Tab>3'          | "<Tab>" names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc>
-a name without its >                 | --no-state -k '1<s'              | "<s" names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc> (a '<' before a letter begins a name: write '< s' for the key '<', then s)
-nothing is typed before an unknown name | --no-state -k '1 0 / <Ent'    | "<Ent" names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc> (a '<' before a letter begins a name: write '< s' for the key '<', then s)
+eleven digits below 1e-298           | --no-state -k '1.2345678901e-299' | line 1, column 1: '1.2345678901e-299': a number that the entry line cannot type: below 1e-298 it takes fewer digits, and none below 1e-318
+a double that no form types          | --no-state -k '3e-320'           | line 1, column 1: '3e-320': a number that the entry line cannot type: below 1e-298 it takes fewer digits, and none below 1e-318
+below every double                   | --no-state -k '1e-330'           | line 1, column 1: '1e-330': UNDERFLOW
+beyond every double                  | --no-state -k '1e400'            | line 1, column 1: '1e400': OVERFLOW
+beyond the digits of the exponent    | --no-state -k '1e1010'           | line 1, column 1: '1e1010': a number out of the range that the entry line can type
+an unknown name inside a word        | --no-state -k '2<Tab>3'          | line 1, column 2: '<Tab>' in '2<Tab>3': no key has this name; the named keys are <Enter>, <Backspace>, <BS> and <Esc>
+a name without its >                 | --no-state -k '1<s'              | line 1, column 2: '<s' in '1<s': no key has this name; the named keys are <Enter>, <Backspace>, <BS> and <Esc> (a '<' before a letter begins a name: write '< s' for the key '<', then s)
+the keys before an unknown name are typed | --no-state -k '1 0 / <Ent'  | line 1, column 5: '/': DIV BY ZERO
+and the run stops at the name, printing nothing | --no-state -k '2 3 + <Ent 4' | line 1, column 7: '<Ent': no key has this name; the named keys are <Enter>, <Backspace>, <BS> and <Esc> (a '<' before a letter begins a name: write '< s' for the key '<', then s)
 CASES
 
 # Comments, for key files: a word that begins with # comments out the rest of its line.
@@ -127,7 +128,7 @@ expect_result "comments in keys from a pipe" 20.00 --no-state -k -
 input=""
 expect_result "a comment in the text of -k" 2.000000000 --no-state -k '2 # 3 +'
 check "a # inside a word is a key" 0 "23.00000000" \
-    "rpncalc: warning: '2#3' (character 1): the key '#' is refused" --no-state -k '2#3'
+    "rpncalc: warning: line 1, column 2: '#' in '2#3': the key is refused" --no-state -k '2#3'
 
 check "print all" 0 "$(
     cat <<'ALL'
@@ -196,25 +197,40 @@ grep -qF "║           R0: 0.000000000" "$WORK/out" || screen_problem+=" no reg
 }
 
 check_table expect_error <<'CASES'
-division by zero names the token     | --no-state -k '1 0 /'            | '/' (character 5): DIV BY ZERO
-an error after the keys before it    | -s "$STORED" -k '5 1 0 / <Esc>'  | '/' (character 7): DIV BY ZERO
-an overflow                          | --no-state -k '1E200 <Enter> *'  | '*' (character 15): OVERFLOW
-an exponent beyond the double range   | --no-state -k '1 1e999'          | '1e999' (character 3): OVERFLOW
-a square root of a negative number   | --no-state -k '4 m X'            | 'X' (character 5): OUT OF RANGE
-a store that divides by zero         | --no-state -k '0 [/3'            | '[/3' (character 3): DIV BY ZERO
-a text that ends inside FIX          | --no-state -k 'f'                | 'f' (character 1): the text ends inside a prompt
-a text that ends inside STO's second prompt | --no-state -k '9 [+'      | '[+' (character 3): the text ends inside a prompt
-a number with grouping commas        | --no-state -k '2 -1,234.5 +'     | "-1,234.5" is a number with grouping commas; write it without them
-a key name that names no key         | --no-state -k '1 <Tab>'          | "<Tab>" names no key; the named keys are <Enter>, <Backspace>, <BS> and <Esc>
-a character outside ASCII            | --no-state -k '2 é'              | "\xC3\xA9" no key types the character 0xC3
-a control character, quoted          | --no-state -k $'1\e]2;x\a'       | "1\x1B]2;x\x07" no key types the character 0x1B
+division by zero names the key       | --no-state -k '1 0 /'            | line 1, column 5: '/': DIV BY ZERO
+an error after the keys before it    | -s "$STORED" -k '5 1 0 / <Esc>'  | line 1, column 7: '/': DIV BY ZERO
+the key that failed inside its word  | --no-state -k 'sin'              | line 1, column 2: 'i' in 'sin': DIV BY ZERO
+a key after a named key in its word  | --no-state -k '2<Enter>0/'       | line 1, column 10: '/' in '2<Enter>0/': DIV BY ZERO
+a key on a later line                | --no-state -k $'1\n\n  0 /'      | line 3, column 5: '/': DIV BY ZERO
+an overflow                          | --no-state -k '1E200 <Enter> *'  | line 1, column 15: '*': OVERFLOW
+a number word as a whole             | --no-state -k '1 1e999'          | line 1, column 3: '1e999': OVERFLOW
+a square root of a negative number   | --no-state -k '4 m X'            | line 1, column 5: 'X': OUT OF RANGE
+a store that divides by zero         | --no-state -k '0 [/3'            | line 1, column 5: '3' in '[/3': DIV BY ZERO
+a text that ends inside FIX          | --no-state -k 'f'                | line 1, column 1: 'f': the text ends inside a prompt
+a text that ends inside STO's second prompt | --no-state -k '9 [+'      | line 1, column 4: '+' in '[+': the text ends inside a prompt
+a long word is cut to 40 characters  | --no-state -k '1 0 ///////////////////////////////////////////////////' | line 1, column 5: '/' in '///////////////////////////////////////…': DIV BY ZERO
+a number with grouping commas        | --no-state -k '2 -1,234.5 +'     | line 1, column 3: '-1,234.5': a number with grouping commas; write it without them
+a key name that names no key         | --no-state -k '1 <Tab>'          | line 1, column 3: '<Tab>': no key has this name; the named keys are <Enter>, <Backspace>, <BS> and <Esc>
+a character outside ASCII            | --no-state -k '2 é'              | line 1, column 3: 'é' (U+00E9): no key types this character
+one inside a word, named as a character | --no-state -k '2 3×4'         | line 1, column 4: '×' (U+00D7) in '3×4': no key types this character
+a byte that begins no character      | --no-state -k $'2 \xC3'           | line 1, column 3: byte 0xC3: no key types this character
+a control character, quoted          | --no-state -k $'1\e]2;x\a'       | line 1, column 2: '\x1B' (U+001B) in '1\x1B]2;x\x07': no key types this character
 CASES
 
 check_table expect_refusal <<'CASES'
-an unknown key                       | --no-state -k 'Q'                | 0.000000000 | 'Q' (character 1): the key 'Q' is refused
-a second point                       | --no-state -k '1.2.3'            | 1.230000000 | '1.2.3' (character 1): the key '.' is refused
-the run goes on after a refusal      | --no-state -k '5 <Enter> K 2 *'  | 10.00000000 | 'K' (character 11): the key 'K' is refused
+an unknown key                       | --no-state -k 'Q'                | 0.000000000 | line 1, column 1: 'Q': the key is refused
+a second point                       | --no-state -k '1.2.3'            | 1.230000000 | line 1, column 4: '.' in '1.2.3': the key is refused
+the run goes on after a refusal      | --no-state -k '5 <Enter> K 2 *'  | 10.00000000 | line 1, column 11: 'K': the key is refused
 CASES
+# One warning for each word with refused keys, with their count and the first one's place;
+# with --strict the first stops the run.
+check "refused keys in two words" 0 "12.00000000" "rpncalc: warning: line 1, column 2: 'Q' in '1QQ': 2 keys refused
+rpncalc: warning: line 2, column 1: 'K': the key is refused" --no-state -k $'1QQ\nK 2'
+input=$(head -c 1000000 /dev/zero | tr '\0' Q)
+check "a word of a million refused keys gives one short line" 0 "0.000000000" \
+    "rpncalc: warning: line 1, column 1: 'Q' in '$(printf 'Q%.0s' {1..39})…': 1000000 keys refused" \
+    --no-state -k -
+input=""
 expect_result "--strict passes a text without refusals" 5.000000000 --strict --no-state -k '2 3 +'
 
 # The text from standard input, a pipe, read to its end.
@@ -223,10 +239,14 @@ expect_result "keys from a pipe" 20.00000000 --no-state -k -
 input="0$(printf ' 1 +%.0s' {1..20000})"
 expect_result "a long text from a pipe" 20000.00000 --no-state -k -
 input="1 0 /"
-expect_error "an error in keys from a pipe" "'/' (character 5): DIV BY ZERO" --no-state -k -
+expect_error "an error in keys from a pipe" "line 1, column 5: '/': DIV BY ZERO" --no-state -k -
+# The text is read in blocks of 4096 bytes: a number that runs over from one into the next is
+# one word.
+input="0$(printf ' 1 +%.0s' {1..1023}) 12345 +"
+expect_result "a word across two reads of a pipe" 13368.00000 --no-state -k -
 input=""
 expect_result "no keys from a pipe" 0.000000000 --no-state -k -
-# A text cut short would type other keys than those written: a read error types none.
+# A read error stops the run, as an error in the text does.
 input_file=/
 expect_error "standard input that cannot be read" \
     "cannot read standard input: Is a directory" --no-state -k -

@@ -25,13 +25,13 @@ remember "$STATE_FILE"
 check "the default state file is read" 0 "1.2346e+03" "" -k ''
 expect_untouched "a run without --save" "$STATE_FILE"
 check "a run that stops at an error saves nothing" 1 "" \
-    "rpncalc: '/' (character 5): DIV BY ZERO" --save -k '1 0 /'
+    "rpncalc: line 1, column 5: '/': DIV BY ZERO" --save -k '1 0 /'
 expect_untouched "a run with --save that stopped at an error" "$STATE_FILE"
 check "a strict run that stops at a refused key saves nothing" 1 "" \
-    "rpncalc: 'Q' (character 3): the key 'Q' is refused" --save --strict -k '1 Q'
+    "rpncalc: line 1, column 3: 'Q': the key is refused" --save --strict -k '1 Q'
 expect_untouched "a strict run with --save that stopped at a refused key" "$STATE_FILE"
 check "a text that ends inside a prompt saves nothing" 1 "" \
-    "rpncalc: 'f' (character 3): the text ends inside a prompt" --save -k '5 f'
+    "rpncalc: line 1, column 3: 'f': the text ends inside a prompt" --save -k '5 f'
 expect_untouched "a run with --save that ended inside a prompt" "$STATE_FILE"
 check "--no-state starts from zeros" 0 "0.000000000" "" --no-state -k '] 3'
 expect_untouched "a run with --no-state" "$STATE_FILE"
