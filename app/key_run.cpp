@@ -33,7 +33,7 @@ std::string_view message_of(ErrorKind kind) {
 }
 
 // The text is read, typed and forgotten a block at a time.
-constexpr std::size_t text_block_size = 4096;
+constexpr std::size_t text_block_size = 1024;
 
 // The keys refused in one word, said in one warning once the run has gone past the word, so
 // that a word of refused keys gives one line however long it is.

@@ -240,12 +240,24 @@ input="0$(printf ' 1 +%.0s' {1..20000})"
 expect_result "a long text from a pipe" 20000.00000 --no-state -k -
 input="1 0 /"
 expect_error "an error in keys from a pipe" "line 1, column 5: '/': DIV BY ZERO" --no-state -k -
-# The text is read in blocks of 4096 bytes: a number that runs over from one into the next is
+# The text is read in blocks of 1024 bytes: a number that runs over from one into the next is
 # one word.
-input="0$(printf ' 1 +%.0s' {1..1023}) 12345 +"
-expect_result "a word across two reads of a pipe" 13368.00000 --no-state -k -
+input="0$(printf ' 1 +%.0s' {1..255}) 12345 +"
+expect_result "a word across two reads of a pipe" 12600.00000 --no-state -k -
 input=""
 expect_result "no keys from a pipe" 0.000000000 --no-state -k -
+# A word larger than the memory that the run may take ends it with one line, not a crash. A
+# build with AddressSanitizer reserves far more address space than the limit, and its allocator
+# aborts rather than throws: there the case is passed over.
+if ! grep -q __asan_init "$BIN"; then
+    head -c 300000000 /dev/zero | tr '\0' Q |
+        (ulimit -v 100000 && exec setsid -w "$BIN" --no-state -k -) >"$WORK/out" 2>"$WORK/err"
+    status=${PIPESTATUS[2]}
+    [ "$status" -eq 1 ] && [ ! -s "$WORK/out" ] &&
+        cmp -s "$WORK/err" <(echo "rpncalc: out of memory") ||
+        fail "out of memory: status $status, $(head -c 300 "$WORK/err")"
+fi
+
 # A read error stops the run, as an error in the text does.
 input_file=/
 expect_error "standard input that cannot be read" \

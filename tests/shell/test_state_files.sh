@@ -33,6 +33,11 @@ expect_untouched "a strict run with --save that stopped at a refused key" "$STAT
 check "a text that ends inside a prompt saves nothing" 1 "" \
     "rpncalc: line 1, column 3: 'f': the text ends inside a prompt" --save -k '5 f'
 expect_untouched "a run with --save that ended inside a prompt" "$STATE_FILE"
+check "a run that stops at a word that cannot be typed saves nothing" 1 "" \
+    "rpncalc: line 2, column 1: '<Tab>': no key has this name; the named keys are <Enter>, <Backspace>, <BS> and <Esc>" \
+    --save -k $'2 [1 f2\n<Tab>'
+expect_untouched "a run with --save that typed keys before a word that cannot be typed" \
+    "$STATE_FILE"
 check "--no-state starts from zeros" 0 "0.000000000" "" --no-state -k '] 3'
 expect_untouched "a run with --no-state" "$STATE_FILE"
 
