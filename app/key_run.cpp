@@ -71,7 +71,8 @@ class KeyRun final : public ReportListener {
         if (strict_) {
             return stop(last_key_place() + ": the key is refused");
         }
-        const std::size_t token_number = tokens_before_ + last_key_token() - tokens_.begin();
+        const std::size_t token_number =
+            tokens_before_ + static_cast<std::size_t>(last_key_token() - tokens_.begin());
         if (!refused_ || refused_->token_number != token_number) {
             say_refused_keys();
             refused_ = RefusedKeys{token_number, last_key_place()};

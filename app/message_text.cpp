@@ -141,7 +141,7 @@ std::string named_character(std::string_view character) {
     if (length == 0) {
         return "byte 0x" + hexadecimal(byte_at(character, 0), 2);
     }
-    const std::string quoted = "'" + std::string(character.substr(0, length)) + "'";
+    std::string quoted = "'" + std::string(character.substr(0, length)) + "'";
     const std::uint32_t value = code_point(character.substr(0, length));
     if (value >= first_graphic && value <= last_graphic) {
         return quoted;
