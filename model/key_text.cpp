@@ -443,8 +443,6 @@ std::string_view key_source(const TypedToken& token, std::size_t key) {
 
 KeyTextReader::KeyTextReader(TokenSink each)
     : each_(std::move(each)), position_(std::make_unique<KeyPosition>()) {}
-KeyTextReader::KeyTextReader(KeyTextReader&&) noexcept = default;
-KeyTextReader& KeyTextReader::operator=(KeyTextReader&&) noexcept = default;
 KeyTextReader::~KeyTextReader() = default;
 
 // Byte by byte, so that a block may end anywhere: inside a word, a comment or a character.

@@ -58,9 +58,10 @@ struct TypedToken {
     friend bool operator==(const TypedToken&, const TypedToken&) = default;
 };
 
-// What in the token types its key of the given index: a character or a key's name, which
-// begins token.place.column plus its offset in the token; the whole token for a number and
-// for the keys that the blank after the token types.
+// What in the token types its key of the given index: a character or a key's name, whose
+// column is token.place.column plus its offset in the token (a token that types keys is all
+// printable ASCII); the whole token for a number and for the keys that the blank after the
+// token types.
 std::string_view key_source(const TypedToken& token, std::size_t key);
 
 // A token that no keys can type; what() says why.
@@ -80,17 +81,17 @@ class KeyTextError : public std::runtime_error {
     TextPlace place_;
 };
 
+// Where keys leave the calculator, as far as the text form's rules go (key_text.cpp).
+class KeyPosition;
+
 // Reads a text given in blocks, of any size, as its tokens with their keys, in order. A word's
 // keys are known only once the next word's are (what a blank types depends on what follows
 // it), so each token is given once the next one has been read, or at the end. Holds the word
 // being read and the token held back, nothing of the text before them.
-class KeyPosition;
 class KeyTextReader {
   public:
     using TokenSink = std::function<void(TypedToken&&)>;
     explicit KeyTextReader(TokenSink each);
-    KeyTextReader(KeyTextReader&&) noexcept;
-    KeyTextReader& operator=(KeyTextReader&&) noexcept;
     ~KeyTextReader();
 
     // The next block of the text; a word may run on from one block into the next. Throws
@@ -117,9 +118,9 @@ class KeyTextReader {
 };
 
 // The tokens of the text, each with its keys, in order. Throws KeyTextError for the first
-// token that cannot be typed: an unknown <name> (the error's token is the name), a character
-// that no key types (a control character or one outside ASCII), a number with grouping commas,
-// or a number that no form of the entry line types.
+// token that cannot be typed: one with an unknown <name> or a character that no key types (a
+// control character or one outside ASCII), a number with grouping commas, or a number that no
+// form of the entry line types.
 std::vector<TypedToken> read_key_text(std::string_view text);
 
 // Calls each with every token of the text and its keys, in order, as read_key_text would
