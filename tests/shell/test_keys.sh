@@ -246,6 +246,13 @@ input="0$(printf ' 1 +%.0s' {1..255}) 12345 +"
 expect_result "a word across two reads of a pipe" 12600.00000 --no-state -k -
 input=""
 expect_result "no keys from a pipe" 0.000000000 --no-state -k -
+# The text is typed as it is read: an Esc ends a text that has no end.
+(echo '2 3 + <Esc>' && yes '1 +') |
+    timeout 60 setsid -w "$BIN" --no-state -k - >"$WORK/out" 2>"$WORK/err"
+status=${PIPESTATUS[1]}
+[ "$status" -eq 0 ] && [ "$(cat "$WORK/out")" = 5.000000000 ] && [ ! -s "$WORK/err" ] ||
+    fail "an Esc in a text without end: status $status, $(head -c 300 "$WORK/out" "$WORK/err")"
+
 # A word larger than the memory that the run may take ends it with one line, not a crash. A
 # build with AddressSanitizer reserves far more address space than the limit, and its allocator
 # aborts rather than throws: there the case is passed over.
