@@ -9,6 +9,7 @@
 #include "model/key_text.h"
 #include "persist/state_file.h"
 #include "terminal/scripted_device.h"
+#include "view/panels.h"
 #include "view/session.h"
 
 #include <algorithm>
@@ -243,6 +244,7 @@ int run_keys(TextBlocks text, const KeyRunSettings& settings, StateFile& state_f
     state_file.writable = false;
     CalcState state;
     Session session(run.device(), &run);
+    draw_values_when_seen(session);
     run_program(session, state, state_file, settings.arguments);
     run.say_refused_keys();
     if (run.stop_message()) {

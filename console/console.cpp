@@ -186,6 +186,9 @@ bool Console::copy_buffer_to_screen(int left, int top, int right, int bottom,
 }
 
 std::optional<std::uint8_t> Console::read_key(KeyWait wait) {
+    if (before_seen_screen_ && device_->next_screen_seen()) {
+        before_seen_screen_();
+    }
     device_->present(screen());
     if (idle_action_ && !device_->keys_waiting()) {
         std::exchange(idle_action_, nullptr)();

@@ -113,6 +113,12 @@ class Console {
     // of a paste.
     void run_when_idle(std::function<void()> action) { idle_action_ = std::move(action); }
 
+    // Has the action run right before each present of a screen that the device says is seen,
+    // so that drawing which only the eye needs can wait for such a screen; none by default.
+    void before_seen_screens(std::function<void()> action) {
+        before_seen_screen_ = std::move(action);
+    }
+
   private:
     int window_width() const { return window_right_ - window_left_ + 1; }
     int window_height() const { return window_bottom_ - window_top_ + 1; }
@@ -139,6 +145,7 @@ class Console {
     int cursor_y_ = 1;
     std::uint8_t attribute_ = normal_attribute;
     std::function<void()> idle_action_;
+    std::function<void()> before_seen_screen_;
 };
 
 // Bytes of a cell buffer for a rectangle: two per cell, character then attribute.

@@ -118,10 +118,13 @@ void put_back_saved_screen(Console& console, const WindowSpec& spec, const Saved
                            const ConsoleInfo& saved_console) {
     console.copy_buffer_to_screen(spec.left, spec.top, spec.right, spec.bottom,
                                   cells_of(saved_cells, spec));
-    console.set_window(saved_console.window_left, saved_console.window_top,
-                       saved_console.window_right, saved_console.window_bottom);
-    console.set_text_attribute(saved_console.attribute);
-    console.move_cursor(saved_console.cursor_x, saved_console.cursor_y);
+    put_back_console(console, saved_console);
+}
+
+void put_back_console(Console& console, const ConsoleInfo& info) {
+    console.set_window(info.window_left, info.window_top, info.window_right, info.window_bottom);
+    console.set_text_attribute(info.attribute);
+    console.move_cursor(info.cursor_x, info.cursor_y);
 }
 
 // The end line means nothing while the start line hides the cursor.

@@ -64,6 +64,9 @@ void close_framed_window(Console& console, WindowSpec spec, SavedCells saved_cel
 void put_back_saved_screen(Console& console, const WindowSpec& spec, const SavedCells& saved_cells,
                            const ConsoleInfo& saved_console);
 
+// Makes the window, the attribute and the cursor position of the info the console's again.
+void put_back_console(Console& console, const ConsoleInfo& info);
+
 void hide_cursor(Console& console);
 void set_cursor_shape(Console& console, std::uint8_t start_line, std::uint8_t end_line);
 std::uint8_t get_video_mode(Console& console);

@@ -99,10 +99,15 @@ class Entry {
         console_.set_window(outer_.window_left, outer_.window_top, outer_.window_right,
                             outer_.window_bottom);
     }
+    // Whatever the field shows goes, X too where it waits to be drawn.
+    void clear_field() {
+        forget_wanted_x_line(session_);
+        console_.clear_window();
+    }
     // The entry line is left blank, in the normal colours, with the outer window current.
     void leave_field() {
         use_normal_colours();
-        console_.clear_window();
+        clear_field();
         make_outer_current();
     }
     KeyWait key_wait() const {
@@ -114,7 +119,6 @@ class Entry {
     }
 
     void start_field();
-    void show_x();
     void show_stack();
     void end_text() { text_[length_] = '\0'; }
     bool accepts(std::uint8_t key) const {
@@ -149,21 +153,6 @@ class Entry {
     int cursor_after_text_ = 1; // field column just after the last character typed
 };
 
-// X with display_digits. A text as wide as the field has its last cell written in place:
-// advancing past that cell would scroll the one-row field and blank it.
-void Entry::show_x() {
-    std::array<char, number_text_size> buffer{};
-    std::string_view shown =
-        format_number(buffer, state_.stack[stack_x], state_.display_digits, state_.display_mode);
-    if (shown.size() >= static_cast<std::size_t>(field_.cells)) {
-        shown = shown.substr(0, field_.cells);
-        console_.put_string(shown.substr(0, shown.size() - 1));
-        console_.put_char_in_place(static_cast<std::uint8_t>(shown.back()));
-    } else {
-        console_.put_string(shown);
-    }
-}
-
 // The stack as the entry has left it so far.
 void Entry::show_stack() {
     CalcState shown = state_;
@@ -176,9 +165,9 @@ void Entry::show_stack() {
 void Entry::start_field() {
     use_entry_colours();
     make_field_current();
-    console_.clear_window();
+    clear_field();
     if (field_.main_entry) {
-        show_x();
+        show_x_line(session_, state_.stack[stack_x], state_.display_digits, state_.display_mode);
     }
     console_.move_cursor(1, 1);
 }
@@ -247,7 +236,7 @@ void Entry::accept(std::uint8_t key) {
         lift_for_new_number();
     }
     if (length_ == 0) {
-        console_.clear_window();
+        clear_field();
     }
     text_[length_++] = static_cast<char>(key);
     end_text();
@@ -272,7 +261,7 @@ void Entry::erase_last_character() {
 
 void Entry::change_sign() {
     end_text();
-    console_.clear_window();
+    clear_field();
     if (text_[0] == '-') {
         std::memmove(text_.data(), text_.data() + 1, length_);
         --length_;
@@ -320,7 +309,7 @@ void Entry::begin_exponent() {
     if (lift_.digit_lift != 0) {
         lift_.lifted = true;
     }
-    console_.clear_window();
+    clear_field();
     text_[length_++] = '1';
     end_text();
     console_.put_char('1');

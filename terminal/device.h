@@ -61,6 +61,11 @@ class Device {
     // sends only what changed since the previous call.
     virtual void present(const ScreenImage& screen) = 0;
 
+    // Whether anyone sees the screen that the next present shows: a terminal shows every one;
+    // a device that keeps only some of them says no for the others, and what is drawn only for
+    // the eye may then wait.
+    virtual bool next_screen_seen() { return true; }
+
     // Waits for one key, read for the wait given, and returns its byte, without echo. A key
     // without a character code is returned as 0, and its scan code is the result of the next
     // call. None once the device's keys have ended (a script that has run out); a terminal's

@@ -6,7 +6,7 @@ namespace rpn {
 // the rest of a long script's command cycles.
 void ScriptedDevice::present(const ScreenImage& screen) {
     ++presents_;
-    if (keys_left() == 0 || keys_[next_key_] == static_cast<char>(key_escape)) {
+    if (next_screen_seen()) {
         last_screen_ = screen;
     }
 }
@@ -16,6 +16,10 @@ void ScriptedDevice::add_keys(std::string_view keys) {
     keys_.erase(0, next_key_);
     next_key_ = 0;
     keys_.append(keys);
+}
+
+bool ScriptedDevice::next_screen_seen() {
+    return keys_left() == 0 || keys_[next_key_] == static_cast<char>(key_escape);
 }
 
 std::optional<std::uint8_t> ScriptedDevice::read_key(KeyWait wait) {

@@ -21,6 +21,8 @@ class ScriptedDevice final : public Device {
         : keys_(std::move(keys)), video_mode_(video_mode) {}
 
     void present(const ScreenImage& screen) override;
+    // Only the screen that the program ends on is kept (see last_screen).
+    bool next_screen_seen() override;
     std::optional<std::uint8_t> read_key(KeyWait wait) override;
     bool keys_waiting() override { return keys_left() > 0; }
     std::uint8_t shift_state() override { return shift_state_; }

@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "persist/state_file.h"
+#include "view/panels.h"
 
 #include <atomic>
 #include <cstdio>
@@ -37,6 +38,9 @@ ScriptedRun::ScriptedRun(std::string keys, RunOptions options)
         write_state_file(state_path, encode_state(*options.initial_state));
     } else if (options.state_file_bytes) {
         write_state_file(state_path, *options.state_file_bytes);
+    }
+    if (options.values_drawn_when_seen) {
+        draw_values_when_seen(session);
     }
     StateFile state_file(state_path);
     const std::vector<std::string_view> arguments(options.arguments.begin(),

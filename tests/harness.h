@@ -21,6 +21,9 @@ struct RunOptions {
     std::vector<std::string> arguments{};
     std::uint8_t video_mode = 3;
     std::uint8_t shift_state = 0;
+    // The values of the panels and the X line drawn only before the screens that the device
+    // keeps, as a run without a screen draws them.
+    bool values_drawn_when_seen = false;
 };
 
 // Runs the program with the keys, from a fresh start, until it ends or the script runs out

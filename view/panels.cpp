@@ -148,6 +148,18 @@ void draw_value(Session& session, ValueField field, double value, DisplayMode mo
 enum ShownFieldIndex : int { t_shown, z_shown, y_shown, last_x_shown, first_register_shown };
 static_assert(first_register_shown + register_count == value_field_count);
 
+constexpr std::array<ValueField, first_register_shown> stack_value_fields{{
+    {t_field},
+    {z_field},
+    {y_field},
+    {last_x_field, true},
+}};
+
+constexpr ValueField value_field(int index) {
+    return index < first_register_shown ? stack_value_fields[index]
+                                        : ValueField{register_field(index - first_register_shown)};
+}
+
 // The first of the cells from the field's first column to the one after it, which lie side by
 // side on the screen's row.
 const Cell* field_cells(const Console& console, Place place) {
@@ -164,8 +176,9 @@ bool same_window_and_attribute(const ShownField& shown, const Console& console) 
 // display mode, with its cells as that drawing left them (nothing has written over them); the
 // cursor ends where the drawing leaves it either way. The window spec, whose colour the LASTx
 // box side takes, is fixed for the run.
-void show_value(Session& session, ValueField field, double value, DisplayMode mode,
-                ShownField& shown) {
+void draw_field_value(Session& session, int index, double value, DisplayMode mode) {
+    const ValueField field = value_field(index);
+    ShownField& shown = session.shown_fields[index];
     Console& console = session.console;
     const std::uint64_t value_bits = std::bit_cast<std::uint64_t>(value);
     if (shown.drawn && shown.value_bits == value_bits && shown.display_mode == mode &&
@@ -187,6 +200,56 @@ void show_value(Session& session, ValueField field, double value, DisplayMode mo
     std::copy(cells, cells + shown.cells.size(), shown.cells.begin());
     shown.cursor_column_after = console.cursor_column();
     shown.cursor_row_after = console.cursor_row();
+}
+
+bool values_wait(const Session& session) {
+    return session.value_drawing == ValueDrawing::when_seen;
+}
+
+// Where the values wait, only what the field was asked for is kept; no one looks at the cursor
+// a panel leaves, since every caller moves it on.
+void show_value(Session& session, int index, double value, DisplayMode mode) {
+    if (values_wait(session)) {
+        session.wanted_fields[index] = {true, value, mode, panel_digits, session.console.info()};
+        return;
+    }
+    draw_field_value(session, index, value, mode);
+}
+
+// A text as wide as the field has its last cell written in place: advancing past that cell
+// would scroll the one-row field and blank it.
+void draw_x_line(Console& console, double x, std::int16_t digits, DisplayMode mode) {
+    std::array<char, number_text_size> buffer{};
+    std::string_view shown = format_number(buffer, x, digits, mode);
+    if (shown.size() >= static_cast<std::size_t>(entry_cells)) {
+        shown = shown.substr(0, entry_cells);
+        console.put_string(shown.substr(0, shown.size() - 1));
+        console.put_char_in_place(static_cast<std::uint8_t>(shown.back()));
+    } else {
+        console.put_string(shown);
+    }
+}
+
+// Each value that waits, in the window, attribute and cursor that it was asked in; the console
+// is left as it was found. Nothing else has drawn over their places since: the fields are only
+// ever drawn as fields, and whatever draws on the X line drops the X that waits there.
+void draw_wanted_values(Session& session) {
+    Console& console = session.console;
+    const ConsoleInfo found = console.info();
+    for (int index = 0; index < value_field_count; ++index) {
+        WantedValue& wanted = session.wanted_fields[index];
+        if (wanted.waiting) {
+            put_back_console(console, wanted.console);
+            draw_field_value(session, index, wanted.value, wanted.display_mode);
+            wanted.waiting = false;
+        }
+    }
+    if (WantedValue& x = session.wanted_x; x.waiting) {
+        put_back_console(console, x.console);
+        draw_x_line(console, x.value, x.digits, x.display_mode);
+        x.waiting = false;
+    }
+    put_back_console(console, found);
 }
 
 void set_outer_window(Console& console, const WindowSpec& spec) {
@@ -277,18 +340,30 @@ void draw_help_panel(Session& session) {
     put_string_at(console, exit_label_position.column, exit_label_position.row, label_of(EXIT));
 }
 
+// The cursor is hidden while a panel is drawn; where the values wait, nothing is drawn now.
+void hide_cursor_for_panel(Session& session) {
+    if (!values_wait(session)) {
+        hide_cursor(session.console);
+    }
+}
+
+void show_cursor_after_panel(Session& session) {
+    if (!values_wait(session)) {
+        show_cursor(session);
+    }
+}
+
 void show_stack_panel(Session& session, const CalcState& state) {
     Console& console = session.console;
-    hide_cursor(console);
+    hide_cursor_for_panel(session);
     console.set_text_colour(stack_panel_fg);
     console.set_text_background(stack_panel_bg);
     const DisplayMode mode = state.display_mode;
-    auto& shown = session.shown_fields;
-    show_value(session, {t_field}, state.stack[stack_t], mode, shown[t_shown]);
-    show_value(session, {z_field}, state.stack[stack_z], mode, shown[z_shown]);
-    show_value(session, {y_field}, state.stack[stack_y], mode, shown[y_shown]);
-    show_value(session, {last_x_field, true}, state.last_x, mode, shown[last_x_shown]);
-    show_cursor(session);
+    show_value(session, t_shown, state.stack[stack_t], mode);
+    show_value(session, z_shown, state.stack[stack_z], mode);
+    show_value(session, y_shown, state.stack[stack_y], mode);
+    show_value(session, last_x_shown, state.last_x, mode);
+    show_cursor_after_panel(session);
     if (registers_shown_with_stack(state.command_code)) {
         show_register_panel(session, state);
     }
@@ -296,14 +371,31 @@ void show_stack_panel(Session& session, const CalcState& state) {
 
 void show_register_panel(Session& session, const CalcState& state) {
     Console& console = session.console;
-    hide_cursor(console);
+    hide_cursor_for_panel(session);
     console.set_text_colour(session.main_window_spec.text_fg);
     console.set_text_background(session.main_window_spec.text_bg);
     for (int index = 0; index < register_count; ++index) {
-        show_value(session, {register_field(index)}, state.registers[index], state.display_mode,
-                   session.shown_fields[first_register_shown + index]);
+        show_value(session, first_register_shown + index, state.registers[index],
+                   state.display_mode);
     }
-    show_cursor(session);
+    show_cursor_after_panel(session);
+}
+
+void show_x_line(Session& session, double x, std::int16_t digits, DisplayMode mode) {
+    if (values_wait(session)) {
+        session.wanted_x = {true, x, mode, digits, session.console.info()};
+        return;
+    }
+    draw_x_line(session.console, x, digits, mode);
+}
+
+void forget_wanted_x_line(Session& session) {
+    session.wanted_x.waiting = false;
+}
+
+void draw_values_when_seen(Session& session) {
+    session.value_drawing = ValueDrawing::when_seen;
+    session.console.before_seen_screens([&session] { draw_wanted_values(session); });
 }
 
 void print_number(Console& console, double value, std::int16_t digits, DisplayMode mode) {

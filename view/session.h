@@ -31,6 +31,21 @@ struct ShownField {
     int cursor_row_after = 1;
 };
 
+// When the panels' values and X on the X line are drawn: at once, or only before a screen that
+// the device says is seen (a run without a screen keeps just the one it ends on), each then as
+// it was last asked for. The screens seen have the same cells either way.
+enum class ValueDrawing : std::uint8_t { at_once, when_seen };
+
+// A value that a place was asked to show while drawing waits for a seen screen, with the
+// console's window, attribute and cursor at the time.
+struct WantedValue {
+    bool waiting = false;
+    double value = 0.0;
+    DisplayMode display_mode = DisplayMode::fix;
+    std::int16_t digits = 0;
+    ConsoleInfo console{};
+};
+
 struct Session {
     // A fresh session on the device; the listener, if any, hears of every report.
     explicit Session(Device& device, ReportListener* listener = nullptr)
@@ -48,6 +63,11 @@ struct Session {
     std::array<ShownField, value_field_count> shown_fields;
     // Hears of every error report and refused key; may be null.
     ReportListener* report_listener = nullptr;
+    ValueDrawing value_drawing = ValueDrawing::at_once;
+    // What waits to be drawn when value_drawing is when_seen: the value fields in the order of
+    // shown_fields, and X on the X line.
+    std::array<WantedValue, value_field_count> wanted_fields;
+    WantedValue wanted_x;
 };
 
 // Switches the session's window spec to the monochrome colours and, in video mode 7, its
