@@ -36,10 +36,24 @@ std::string_view message_of(ErrorKind kind) {
 // The text is read, typed and forgotten a block at a time.
 constexpr std::size_t text_block_size = 1024;
 
-// The keys refused in one word, said in one warning once the run has gone past the word, so
-// that a word of refused keys gives one line however long it is.
+// What a warning about a key says: refused where the calculator takes no such key (a beep on
+// the screen), passed over where a prompt waits for a key of its set (silently on the screen).
+enum class KeyWarning : std::uint8_t { refused, passed_over };
+
+struct KeyWarningText {
+    std::string_view one_key;
+    std::string_view after_count;
+};
+constexpr std::array<KeyWarningText, 2> key_warning_texts{{
+    {"the key is refused", "keys refused"},
+    {"the key is passed over by the prompt", "keys passed over by the prompt"},
+}};
+
+// The keys of one kind of warning in one word, said in one warning once the run has gone past
+// them, so that a word of refused keys gives one line however long it is.
 struct RefusedKeys {
     std::size_t token_number = 0; // in the text, from 0
+    KeyWarning kind = KeyWarning::refused;
     std::string first_key_place;
     std::size_t count = 0;
 };
@@ -68,31 +82,40 @@ class KeyRun final : public ReportListener {
         return stop(last_key_place() + ": " + std::string(message_of(kind)));
     }
 
-    RunGoesOn key_refused(std::uint8_t) override {
-        if (strict_) {
-            return stop(last_key_place() + ": the key is refused");
-        }
-        const std::size_t token_number =
-            tokens_before_ + static_cast<std::size_t>(last_key_token() - tokens_.begin());
-        if (!refused_ || refused_->token_number != token_number) {
-            say_refused_keys();
-            refused_ = RefusedKeys{token_number, last_key_place()};
-        }
-        ++refused_->count;
-        return RunGoesOn::yes;
+    RunGoesOn key_refused(std::uint8_t) override { return warn_of_key(KeyWarning::refused); }
+
+    RunGoesOn key_passed_over(std::uint8_t) override {
+        return warn_of_key(KeyWarning::passed_over);
     }
 
     // The warning for the last word with refused keys, unless it has been said.
     void say_refused_keys() {
         if (refused_) {
+            const KeyWarningText& text = key_warning_texts[static_cast<int>(refused_->kind)];
             print_error("warning: " + refused_->first_key_place + ": " +
-                        (refused_->count == 1 ? std::string("the key is refused")
-                                              : std::to_string(refused_->count) + " keys refused"));
+                        (refused_->count == 1 ? std::string(text.one_key)
+                                              : std::to_string(refused_->count) + " " +
+                                                    std::string(text.after_count)));
             refused_.reset();
         }
     }
 
   private:
+    RunGoesOn warn_of_key(KeyWarning kind) {
+        if (strict_) {
+            return stop(last_key_place() + ": " +
+                        std::string(key_warning_texts[static_cast<int>(kind)].one_key));
+        }
+        const std::size_t token_number =
+            tokens_before_ + static_cast<std::size_t>(last_key_token() - tokens_.begin());
+        if (!refused_ || refused_->token_number != token_number || refused_->kind != kind) {
+            say_refused_keys();
+            refused_ = RefusedKeys{token_number, kind, last_key_place()};
+        }
+        ++refused_->count;
+        return RunGoesOn::yes;
+    }
+
     RunGoesOn stop(std::string message) {
         say_refused_keys();
         stop_message_ = std::move(message);

@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "interact/entry_editor.h"
+#include "interact/reporter.h"
 #include "view/places.h"
 
 #include <algorithm>
@@ -62,11 +63,15 @@ void show_prompt(Console& console, std::string_view text) {
     console.put_string(text);
 }
 
-// Reads keys until one of the set arrives; none once the keys have ended.
-std::optional<std::uint8_t> read_key_of(Console& console, const char* set) {
-    std::optional<std::uint8_t> key = console.read_key(KeyWait::other);
+// Reads keys until one of the set arrives; none once the keys have ended or the listener has
+// stopped the run at a key passed over.
+std::optional<std::uint8_t> read_key_of(Session& session, const char* set) {
+    std::optional<std::uint8_t> key = session.console.read_key(KeyWait::other);
     while (key && !is_in_set(*key, set)) {
-        key = console.read_key(KeyWait::other);
+        if (pass_over_key(session, *key) == RunGoesOn::no) {
+            return std::nullopt;
+        }
+        key = session.console.read_key(KeyWait::other);
     }
     return key;
 }
@@ -80,9 +85,9 @@ PromptEnd end_of_prompt(std::optional<std::uint8_t> key) {
 }
 
 // The digit that ends a prompt, with the operation read before it, if any.
-PromptResult read_digit(Console& console, std::optional<RegisterOperation> operation) {
+PromptResult read_digit(Session& session, std::optional<RegisterOperation> operation) {
     const std::optional<std::uint8_t> key =
-        read_key_of(console, prompt_keys<Operand::digit>.data());
+        read_key_of(session, prompt_keys<Operand::digit>.data());
     if (!key || !is_digit(*key)) {
         return {end_of_prompt(key), {}};
     }
@@ -91,9 +96,9 @@ PromptResult read_digit(Console& console, std::optional<RegisterOperation> opera
 
 // STO's first key: a digit, or an operation whose key and a blank follow "STO " before the
 // digit is read.
-PromptResult read_operation_and_digit(Console& console) {
+PromptResult read_operation_and_digit(Session& session) {
     const std::optional<std::uint8_t> key =
-        read_key_of(console, prompt_keys<Operand::operation_and_digit>.data());
+        read_key_of(session, prompt_keys<Operand::operation_and_digit>.data());
     if (key && is_digit(*key)) {
         return {PromptEnd::operand, {digit_value(*key), std::nullopt}};
     }
@@ -102,19 +107,18 @@ PromptResult read_operation_and_digit(Console& console) {
         return {end_of_prompt(key), {}};
     }
     const std::array<char, 2> shown{static_cast<char>(operation->key), ' '};
-    console.put_string(std::string_view(shown.data(), shown.size()));
-    return read_digit(console, operation->operation);
+    session.console.put_string(std::string_view(shown.data(), shown.size()));
+    return read_digit(session, operation->operation);
 }
 
 } // namespace
 
 PromptResult read_operand(Session& session, CommandCode code) {
-    Console& console = session.console;
-    show_prompt(console, std::ranges::find(prompt_texts, code, &PromptText::code)->text);
+    show_prompt(session.console, std::ranges::find(prompt_texts, code, &PromptText::code)->text);
     if (commands[code].operand == Operand::operation_and_digit) {
-        return read_operation_and_digit(console);
+        return read_operation_and_digit(session);
     }
-    return read_digit(console, std::nullopt);
+    return read_digit(session, std::nullopt);
 }
 
 } // namespace rpn

@@ -15,7 +15,7 @@ enum class PromptEnd : std::uint8_t {
     operand, // the operand was read: the command runs on it
     left,    // Backspace: nothing changes
     exit,    // Esc: the program ends
-    stopped, // the keys ended: the run stops where it is
+    stopped, // the keys ended, or the report listener stopped the run: it stops where it is
 };
 
 struct PromptResult {

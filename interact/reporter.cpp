@@ -51,4 +51,9 @@ RunGoesOn refuse_key(Session& session, std::uint8_t key) {
     return RunGoesOn::yes;
 }
 
+RunGoesOn pass_over_key(Session& session, std::uint8_t key) {
+    ReportListener* listener = session.report_listener;
+    return listener != nullptr ? listener->key_passed_over(key) : RunGoesOn::yes;
+}
+
 } // namespace rpn

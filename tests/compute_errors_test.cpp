@@ -91,10 +91,15 @@ class RecordingListener final : public ReportListener {
         refused.push_back(key);
         return RunGoesOn::yes;
     }
+    RunGoesOn key_passed_over(std::uint8_t key) override {
+        passed_over.push_back(key);
+        return RunGoesOn::yes;
+    }
 
     std::vector<ErrorKind> errors;
     std::vector<bool> shown_before;
     std::vector<std::uint8_t> refused;
+    std::vector<std::uint8_t> passed_over;
 
   private:
     Console& console_;
@@ -106,12 +111,15 @@ TEST_F(ErrorReport, AListenerHearsOfEachReportBeforeItIsShown) {
     device.add_keys("xy");
     report_error(session, TLOSS);
     refuse_key(session, 'q');
+    pass_over_key(session, 'z');
     session.report_listener = nullptr;
     report_error(session, SING);
 
     EXPECT_EQ(listener.errors, std::vector<ErrorKind>{TLOSS});
     EXPECT_EQ(listener.shown_before, std::vector<bool>{false});
     EXPECT_EQ(listener.refused, std::vector<std::uint8_t>{'q'});
+    // A key passed over stays silent: the beeps are those of the two errors and the refusal.
+    EXPECT_EQ(listener.passed_over, std::vector<std::uint8_t>{'z'});
     EXPECT_EQ(device.beeps(), 3u);
 }
 

@@ -112,6 +112,7 @@ class ErrorStopsTheRun final : public ReportListener {
         return RunGoesOn::no;
     }
     RunGoesOn key_refused(std::uint8_t) override { return RunGoesOn::yes; }
+    RunGoesOn key_passed_over(std::uint8_t) override { return RunGoesOn::yes; }
 
     std::optional<ErrorKind> reported;
 };

@@ -45,7 +45,7 @@ f2 is FIX 2                          | --no-state -k 'f2 3'             | 3.00
 FIX 0 rounds                         | --no-state -k '3 f0 2 /'         | 2
 x<>y by its key                      | --no-state -k '1 2 \'            | 1.000000000
 Backspace edits the entry            | --no-state -k '2 3 <BS> 4 +'     | 6.000000000
-a key outside a prompt's set is passed over silently | --no-state -k 'f Q 2' | 0.00
+Backspace leaves a prompt without a warning | --no-state -k 'f<BS> 2' | 2.000000000
 Esc ends the text there              | --no-state -k '2 <Esc> 1 0 /'    | 2.000000000
 Esc at a prompt ends the text there  | --no-state -k '2 f <Esc> 1 0 /'  | 2.000000000
 blanks of every kind separate tokens | --no-state -k $'2\t3\n+ \r4\v*\f' | 20.00000000
@@ -231,6 +231,21 @@ check "a word of a million refused keys gives one short line" 0 "0.000000000" \
     "rpncalc: warning: line 1, column 1: 'Q' in '$(printf 'Q%.0s' {1..39})…': 1000000 keys refused" \
     --no-state -k -
 input=""
+
+# A key outside a prompt's set: the screen passes over it silently, a run without a screen
+# warns of it as of a refused key.
+check_table expect_refusal <<'CASES'
+a letter at FIX                      | --no-state -k 'fx3 1.5'          | 1.500       | line 1, column 2: 'x' in 'fx3': the key is passed over by the prompt
+a word of its own at FIX             | --no-state -k 'f Q 2'            | 0.00        | line 1, column 3: 'Q': the key is passed over by the prompt
+a point at SCI                       | --no-state -k '3 E.2'            | 3.000e+00   | line 1, column 4: '.' in 'E.2': the key is passed over by the prompt
+a letter at STO's first key          | --no-state -k '5 [a1 0 ]1'       | 5.000000000 | line 1, column 4: 'a' in '[a1': the key is passed over by the prompt
+an operation at STO's digit          | --no-state -k '5 [+-1 0 ]1'      | 5.000000000 | line 1, column 5: '-' in '[+-1': the key is passed over by the prompt
+a letter at RCL                      | --no-state -k '7 [3 ]q3'         | 7.000000000 | line 1, column 7: 'q' in ']q3': the key is passed over by the prompt
+CASES
+check "keys passed over and refused in one word, each counted" 0 "2.0" \
+    "rpncalc: warning: line 1, column 1: 'Q' in 'QQfxy1': 2 keys refused
+rpncalc: warning: line 1, column 4: 'x' in 'QQfxy1': 2 keys passed over by the prompt" \
+    --no-state -k 'QQfxy1 2'
 expect_result "--strict passes a text without refusals" 5.000000000 --strict --no-state -k '2 3 +'
 
 # The text from standard input, a pipe, read to its end.
