@@ -18,6 +18,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace rpn {
@@ -206,14 +207,21 @@ bool values_wait(const Session& session) {
     return session.value_drawing == ValueDrawing::when_seen;
 }
 
-// Where the values wait, only what the field was asked for is kept; no one looks at the cursor
-// a panel leaves, since every caller moves it on.
-void show_value(Session& session, int index, double value, DisplayMode mode) {
+// The values of the fields from the first index on, side by side in the order of
+// shown_fields. Where the values wait, only what each field was asked for is kept; no one
+// looks at the cursor that a panel leaves, since every caller moves it on.
+void show_values(Session& session, int first_index, std::span<const double> values,
+                 DisplayMode mode) {
     if (values_wait(session)) {
-        session.wanted_fields[index] = {true, value, mode, panel_digits, session.console.info()};
+        const ConsoleInfo console = session.console.info();
+        for (const double value : values) {
+            session.wanted_fields[first_index++] = {true, value, mode, panel_digits, console};
+        }
         return;
     }
-    draw_field_value(session, index, value, mode);
+    for (const double value : values) {
+        draw_field_value(session, first_index++, value, mode);
+    }
 }
 
 // A text as wide as the field has its last cell written in place: advancing past that cell
@@ -358,11 +366,10 @@ void show_stack_panel(Session& session, const CalcState& state) {
     hide_cursor_for_panel(session);
     console.set_text_colour(stack_panel_fg);
     console.set_text_background(stack_panel_bg);
-    const DisplayMode mode = state.display_mode;
-    show_value(session, t_shown, state.stack[stack_t], mode);
-    show_value(session, z_shown, state.stack[stack_z], mode);
-    show_value(session, y_shown, state.stack[stack_y], mode);
-    show_value(session, last_x_shown, state.last_x, mode);
+    // In the order of shown_fields.
+    const std::array<double, first_register_shown> values{
+        state.stack[stack_t], state.stack[stack_z], state.stack[stack_y], state.last_x};
+    show_values(session, t_shown, values, state.display_mode);
     show_cursor_after_panel(session);
     if (registers_shown_with_stack(state.command_code)) {
         show_register_panel(session, state);
@@ -374,10 +381,7 @@ void show_register_panel(Session& session, const CalcState& state) {
     hide_cursor_for_panel(session);
     console.set_text_colour(session.main_window_spec.text_fg);
     console.set_text_background(session.main_window_spec.text_bg);
-    for (int index = 0; index < register_count; ++index) {
-        show_value(session, first_register_shown + index, state.registers[index],
-                   state.display_mode);
-    }
+    show_values(session, first_register_shown, state.registers, state.display_mode);
     show_cursor_after_panel(session);
 }
 
