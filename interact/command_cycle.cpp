@@ -19,16 +19,12 @@
 #include "view/panels.h"
 
 #include <array>
-#include <charconv>
 #include <utility>
 #include <variant>
 
 namespace rpn {
 
 namespace {
-
-// Significant digits of the text of X that an entry without typing reads back.
-constexpr int x_text_digits = 11;
 
 // A command that reads an operand at its prompt.
 using OperandCommand = Outcome (*)(CalcState state, CommandOperand operand);
@@ -94,14 +90,6 @@ static_assert([] {
     }
     return true;
 }());
-
-// An entry without typing reads this text back, so every command given without a typed
-// number works on X rounded to 11 significant digits. The text is printf's "%.*g", which
-// std::to_chars with a precision writes exactly, and faster.
-void write_x_text(EntryText text, double x) {
-    std::to_chars(text.data(), text.data() + text.size() - 1, x, std::chars_format::general,
-                  x_text_digits);
-}
 
 // A number out of range carries out no command, and leaves the stack and the flags as the
 // entry found them.
@@ -178,7 +166,6 @@ CycleResult run_command_cycle(Session& session, CalcState& state, StateFile& sta
     show_stack_panel(session, state);
 
     std::array<char, number_text_size> entry_buffer{};
-    write_x_text(entry_buffer, state.stack[stack_x]);
     state.saved_last_x = state.last_x;
 
     const EntryResult entry = enter_number(session, state, entry_buffer);

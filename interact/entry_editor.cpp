@@ -17,6 +17,7 @@
 #include "view/panels.h"
 #include "view/places.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,18 @@ struct LiftDecision {
     std::int16_t digit_lift;
     std::int16_t recall_lift;
 };
+
+// Significant digits of the text of X that an entry without typing reads back.
+constexpr int x_text_digits = 11;
+
+// An entry without typing reads this text back, so every command given without a typed
+// number works on X rounded to 11 significant digits. The text is printf's "%.*g", which
+// std::to_chars with a precision writes exactly, and faster.
+void write_x_text(EntryText text, double x) {
+    *std::to_chars(text.data(), text.data() + text.size() - 1, x, std::chars_format::general,
+                   x_text_digits)
+         .ptr = '\0';
+}
 
 // With Caps Lock on the terminal has already inverted the letters' case; inverting it back
 // keeps each command letter's meaning.
@@ -294,6 +307,8 @@ EntryResult Entry::finish(std::uint8_t key) {
     }
     if (length_ > 0) {
         end_text();
+    } else if (field_.main_entry) {
+        write_x_text(text_, state_.stack[stack_x]);
     }
     leave_field();
     return result(EntryEnd::command_key, command, std::atof(text_.data()));

@@ -55,8 +55,8 @@ struct EntryResult {
 
 // The main entry on the X line. Shows X of the state, lifts the stack (on the screen, and in
 // its result) when a number is begun while digit_lift is set, takes "m" on an empty line as
-// CHS and "e" as the start of the exponent. The text starts as X's text, which an entry
-// without typing reads back.
+// CHS and "e" as the start of the exponent. An entry without typing writes X's text into the
+// text and reads it back.
 EntryResult enter_number(Session& session, const CalcState& state, EntryText text);
 
 } // namespace rpn
