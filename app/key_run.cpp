@@ -88,7 +88,7 @@ class KeyRun final : public ReportListener {
         return warn_of_key(KeyWarning::passed_over);
     }
 
-    // The warning for the last word with refused keys, unless it has been said.
+    // The warning for the last keys refused or passed over in a word, unless it has been said.
     void say_refused_keys() {
         if (refused_) {
             const KeyWarningText& text = key_warning_texts[static_cast<int>(refused_->kind)];
