@@ -17,15 +17,7 @@ export HOME="$WORK/home"
 export XDG_STATE_HOME="$WORK/state"
 mkdir -p "$HOME"
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-finish() {
-    [ "$failures" -eq 0 ] || exit 1
-    exit 0
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../failures.sh"
 
 # The long options that `rpncalc --help` lists, one a line, without their dashes.
 help_long_options() {

@@ -10,6 +10,8 @@
 
 set -u
 
+. "$(dirname "${BASH_SOURCE[0]}")/../failures.sh"
+
 if [ $# -lt 1 ] || [ ! -x "$1" ]; then
     echo "usage: $0 path/to/rpncalc" >&2
     exit 2
@@ -26,8 +28,6 @@ mkdir -p "$HOME" "$XDG_STATE_HOME" "$WORK/cwd"
 cd "$WORK/cwd" || exit 2
 # Single quotes: unquoted, $$ would be the shell's process id.
 STATE_FILE="$XDG_STATE_HOME/rpncalc/"'calc.$$$'
-
-failures=0
 
 # What the next run reads on standard input: the text of input through a pipe, or where
 # input_file names a file, that file.
@@ -81,11 +81,6 @@ check() {
         as_lines "$expected_err" | sed 's/^/    /'
     } >&2
     return 1
-}
-
-fail() {
-    failures=$((failures + 1))
-    echo "FAIL: $*" >&2
 }
 
 trimmed() {
@@ -188,10 +183,3 @@ expect_no_files() {
     [ -z "$written" ] || fail "$1 wrote files: $written"
 }
 
-finish() {
-    if [ "$failures" -ne 0 ]; then
-        echo "$failures failed" >&2
-        exit 1
-    fi
-    exit 0
-}

@@ -48,15 +48,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-finish() {
-    [ "$failures" -eq 0 ] || exit 1
-    exit 0
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../failures.sh"
 
 # Polls until the command succeeds; returns 1 after the timeout.
 wait_until() {
