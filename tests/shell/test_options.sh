@@ -86,26 +86,28 @@ for version in --version -V; do
 done
 
 # --list-keys: every key of the calculator with its command and what it does, from the command
-# table, and the named keys of the text form.
+# table, and the named keys of the text form, each column starting where the others do.
 run --list-keys
 [ "$status" -eq 0 ] && [ ! -s "$WORK/err" ] || fail "--list-keys: status $status, $(cat "$WORK/err")"
 while IFS= read -r listed; do
     grep -qxF -- "$listed" "$WORK/out" || fail "--list-keys does not list: $listed"
 done <<'LINES'
 Keys of the calculator (letters are case-sensitive):
-  0-9 .                  type a number: its digits and point
-  e          eex         begin the exponent (of 1 if nothing typed); m: its sign
-  Backspace  clx         erase the last character typed, or clear X to 0
-  s          sine        sine of X, in degrees
-  \          x<>y        exchange X and Y
-  Enter      enter       end the number typed; copy X into Y
-  Esc        exit        save the state and end the program
-  <          r->d        X in radians to degrees
-  }          hms-        Y - X, both in H.MMSS
+  0-9 .                 type a number: its digits and point
+  e         eex         begin the exponent (of 1 if nothing typed); m: its sign
+  Backspace clx         erase the last character typed, or clear X to 0
+  s         sine        sine of X, in degrees
+  T         arc tangent arc tangent of X, in degrees
+  \         x<>y        exchange X and Y
+  Enter     enter       end the number typed; copy X into Y
+  Esc       exit        save the state and end the program
+  <         r->d        X in radians to degrees
+  }         hms-        Y - X, both in H.MMSS
 Named keys of the text form (-k and pasted text):
-  <Enter>                types Enter
-  <BS>                   types Backspace
-  <Esc>                  types Esc
+  <Enter>               types Enter
+  <Backspace>           types Backspace
+  <BS>                  types Backspace
+  <Esc>                 types Esc
 LINES
 # One line for each of the 41 command keys, the digits and e, and the four names.
 [ "$(grep -c '^  ' "$WORK/out")" -eq 47 ] || fail "--list-keys: $(grep -c '^  ' "$WORK/out") keys"
