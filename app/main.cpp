@@ -88,10 +88,6 @@ constexpr std::string_view help_text =
 constexpr int exit_failure = 1;
 constexpr int exit_usage = 2;
 
-void print(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
 // The state file that the options name, with where its path came from; none with --no-state.
 rpn::StateFile state_file_of(const rpn::Options& options) {
     if (options.no_state) {
@@ -133,16 +129,14 @@ int run_on_terminal(const rpn::Options& options, std::span<const std::string_vie
 // exit status, or nothing for a run.
 std::optional<int> print_information(const rpn::Options& options) {
     if (options.show_help) {
-        print(help_text);
-        return 0;
+        return rpn::write_results(help_text) ? 0 : exit_failure;
     }
     if (options.list_keys) {
         return rpn::write_results(rpn::key_list_text()) ? 0 : exit_failure;
     }
     if (options.show_version) {
-        std::printf("rpncalc %.*s\n", static_cast<int>(program_version.size()),
-                    program_version.data());
-        return 0;
+        return rpn::write_results("rpncalc " + std::string(program_version) + "\n") ? 0
+                                                                                    : exit_failure;
     }
     return std::nullopt;
 }

@@ -112,8 +112,11 @@ LINES
 # One line for each of the 41 command keys, the digits and e, and the four names.
 [ "$(grep -c '^  ' "$WORK/out")" -eq 47 ] || fail "--list-keys: $(grep -c '^  ' "$WORK/out") keys"
 awk 'length > 80 { exit 1 }' "$WORK/out" || fail "--list-keys: a line wider than 80 columns"
-"$BIN" --list-keys >/dev/full 2>"$WORK/err"
-[ $? -eq 1 ] && grep -q "cannot write" "$WORK/err" || fail "--list-keys to a full disk: $(cat "$WORK/err")"
+# Text printed in place of a run is no success where it could not be written.
+for option in --list-keys --help --version; do
+    "$BIN" "$option" >/dev/full 2>"$WORK/err"
+    [ $? -eq 1 ] && grep -q "cannot write" "$WORK/err" || fail "$option to a full disk: $(cat "$WORK/err")"
+done
 
 expect_no_files "runs without --save"
 finish
