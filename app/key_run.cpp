@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace rpn {
@@ -251,12 +251,19 @@ TextBlocks blocks_of(std::string_view text) {
 }
 
 TextBlocks standard_input_blocks() {
+    // A read gives what the pipe holds, where fread would wait for a whole block: the text is
+    // typed as it comes, and an Esc in a text that stays open ends the run.
     return [block = std::array<char, text_block_size>{}]() mutable {
-        const std::size_t count = std::fread(block.data(), 1, block.size(), stdin);
-        if (count == 0 && std::ferror(stdin)) {
-            throw std::system_error(errno, std::generic_category(), "cannot read standard input");
+        for (;;) {
+            const ssize_t count = ::read(STDIN_FILENO, block.data(), block.size());
+            if (count >= 0) {
+                return std::string_view(block.data(), static_cast<std::size_t>(count));
+            }
+            if (errno != EINTR) {
+                throw std::system_error(errno, std::generic_category(),
+                                        "cannot read standard input");
+            }
         }
-        return std::string_view(block.data(), count);
     };
 }
 

@@ -267,6 +267,16 @@ expect_result "no keys from a pipe" 0.000000000 --no-state -k -
 status=${PIPESTATUS[1]}
 [ "$status" -eq 0 ] && [ "$(cat "$WORK/out")" = 5.000000000 ] && [ ! -s "$WORK/err" ] ||
     fail "an Esc in a text without end: status $status, $(head -c 300 "$WORK/out" "$WORK/err")"
+# A text that stays open without more to read is typed as far as it has come (a word is typed
+# once the next one has begun, hence the 1).
+mkfifo "$WORK/open-text"
+exec 3<>"$WORK/open-text"
+echo '2 3 + <Esc> 1' >&3
+timeout 60 "$BIN" --no-state -k - <"$WORK/open-text" >"$WORK/out" 2>"$WORK/err"
+status=$?
+exec 3>&-
+[ "$status" -eq 0 ] && [ "$(cat "$WORK/out")" = 5.000000000 ] && [ ! -s "$WORK/err" ] ||
+    fail "an Esc in a text that stays open: status $status, $(head -c 300 "$WORK/out" "$WORK/err")"
 
 # A word larger than the memory that the run may take ends it with one line, not a crash. A
 # build with AddressSanitizer reserves far more address space than the limit, and its allocator
