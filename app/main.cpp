@@ -94,12 +94,12 @@ rpn::StateFile state_file_of(const rpn::Options& options) {
         return rpn::StateFile();
     }
     if (options.state_file) {
-        return rpn::StateFile(*options.state_file, true, rpn::StateFilePlace::named_by_user);
+        return rpn::StateFile(*options.state_file, rpn::StateFilePlace::named_by_user);
     }
     std::filesystem::path path = rpn::default_state_file_path();
     const rpn::StateFilePlace place =
         path.empty() ? rpn::StateFilePlace::unavailable : rpn::StateFilePlace::default_place;
-    return rpn::StateFile(std::move(path), true, place);
+    return rpn::StateFile(std::move(path), place);
 }
 
 // The calculator on the terminal, then what --print asks for once the terminal is restored.

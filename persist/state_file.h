@@ -45,9 +45,9 @@ enum class StateFilePlace {
 // The state file of one run and what the run has learnt of it: a fresh one knows nothing yet.
 struct StateFile {
     StateFile() = default;
-    explicit StateFile(std::filesystem::path file_path, bool saves_write = true,
+    explicit StateFile(std::filesystem::path file_path,
                        StateFilePlace path_place = StateFilePlace::default_place)
-        : path(std::move(file_path)), writable(saves_write), place(path_place) {}
+        : path(std::move(file_path)), place(path_place) {}
 
     // The file that load_state_file and save_state_file use; empty means none (the state is
     // neither loaded nor kept).
