@@ -5,7 +5,6 @@ namespace rpn {
 // Only the screen before an Esc or the end is kept: a copy at every key would cost more than
 // the rest of a long script's command cycles.
 void ScriptedDevice::present(const ScreenImage& screen) {
-    ++presents_;
     if (next_screen_seen()) {
         last_screen_ = screen;
     }

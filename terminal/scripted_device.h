@@ -47,7 +47,6 @@ class ScriptedDevice final : public Device {
 
     std::size_t keys_left() const { return keys_.size() - next_key_; }
     std::size_t keys_read() const { return keys_dropped_ + next_key_; }
-    std::size_t presents() const { return presents_; }
     // The screen as it was shown before the last Esc that was read, or before a read that
     // found no key left: the screen that the program ended on, with Esc or at the end of its
     // keys. Blank before either.
@@ -77,7 +76,6 @@ class ScriptedDevice final : public Device {
     std::size_t keys_dropped_ = 0;
     std::uint8_t shift_state_ = 0;
     std::uint8_t video_mode_;
-    std::size_t presents_ = 0;
     ScreenImage last_screen_;
     std::function<std::optional<std::uint8_t>(KeyWait)> keys_run_out_;
     std::vector<unsigned> tones_;
