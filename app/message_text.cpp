@@ -1,5 +1,7 @@
 #include "app/message_text.h"
 
+#include "terminal/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -11,38 +13,12 @@ namespace {
 
 constexpr std::uint8_t first_printable = 0x20;
 constexpr std::uint8_t delete_character = 0x7F;
-constexpr std::uint8_t first_non_ascii = 0x80;
 // U+0080 to U+009F, the C1 controls, are 0xC2 followed by 0x80 to 0x9F in UTF-8.
 constexpr std::uint8_t c1_lead_byte = 0xC2;
 constexpr std::uint8_t last_c1_continuation = 0x9F;
 
 std::uint8_t byte_at(std::string_view text, std::size_t index) {
     return static_cast<std::uint8_t>(text[index]);
-}
-
-// The bytes of the character at the start of the text: 1 for ASCII, 2 to 4 for a well-formed
-// UTF-8 sequence, 0 when the first byte begins no character.
-std::size_t character_length(std::string_view text) {
-    const std::uint8_t lead = byte_at(text, 0);
-    std::size_t length = 0;
-    if (lead < first_non_ascii) {
-        length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-    }
-    if (length > text.size()) {
-        return 0;
-    }
-    for (std::size_t index = 1; index < length; ++index) {
-        if ((byte_at(text, index) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    return length;
 }
 
 bool is_control(std::string_view character) {
@@ -93,7 +69,7 @@ bool is_one_unusual_character(std::string_view text) {
     if (text.empty()) {
         return false;
     }
-    const std::size_t length = character_length(text);
+    const std::size_t length = utf8_character_length(text);
     if (length == 0) {
         return true;
     }
@@ -108,7 +84,7 @@ constexpr std::size_t longest_quote = 40;
 std::string escape_control_characters(std::string_view text) {
     std::string out;
     while (!text.empty()) {
-        const std::size_t length = character_length(text);
+        const std::size_t length = utf8_character_length(text);
         // A byte that begins no character is escaped alone, and the next one looked at anew.
         const std::string_view character = text.substr(0, length == 0 ? 1 : length);
         if (length == 0 || is_control(character)) {
@@ -128,7 +104,7 @@ std::string quoted_word(std::string_view text) {
         if (characters == longest_quote - 1) {
             cut = at;
         }
-        at += std::max<std::size_t>(character_length(text.substr(at)), 1);
+        at += std::max<std::size_t>(utf8_character_length(text.substr(at)), 1);
     }
     if (characters <= longest_quote) {
         return "'" + std::string(text) + "'";
@@ -137,7 +113,7 @@ std::string quoted_word(std::string_view text) {
 }
 
 std::string named_character(std::string_view character) {
-    const std::size_t length = character_length(character);
+    const std::size_t length = utf8_character_length(character);
     if (length == 0) {
         return "byte 0x" + hexadecimal(byte_at(character, 0), 2);
     }

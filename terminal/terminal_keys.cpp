@@ -293,28 +293,6 @@ struct PlainUtf8 {
     std::optional<char32_t> character;
 };
 
-// The length of the character that the lead byte begins; 0 for a byte that begins none.
-std::size_t utf8_length(unsigned char lead) {
-    if (lead < 0xC2) {
-        return 0;
-    }
-    if (lead <= 0xDF) {
-        return 2;
-    }
-    if (lead <= 0xEF) {
-        return 3;
-    }
-    return lead <= 0xF4 ? 4 : 0;
-}
-
-// The second byte's range is narrower after some leads: no overlong form, no surrogate,
-// nothing beyond U+10FFFF.
-bool second_byte_fits(unsigned char lead, unsigned char second) {
-    const unsigned char lowest_second = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned char highest_second = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
-    return second >= lowest_second && second <= highest_second;
-}
-
 PlainUtf8 plain_utf8(std::string_view bytes) {
     const auto byte = [bytes](std::size_t index) {
         return static_cast<unsigned char>(bytes[index]);
@@ -330,7 +308,7 @@ PlainUtf8 plain_utf8(std::string_view bytes) {
     if (!is_utf8_continuation(bytes[1])) {
         return {bytes[1] == '\x1B' ? 0U : 2U, std::nullopt}; // an Esc begins what it always begins
     }
-    if (bytes.size() < length || !second_byte_fits(lead, byte(1))) {
+    if (bytes.size() < length || !utf8_second_byte_fits(lead, byte(1))) {
         return {};
     }
     char32_t character = lead & (0x7F >> length);

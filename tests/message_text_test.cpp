@@ -27,6 +27,9 @@ TEST(MessageText, ControlCharactersAreEscapedAndPrintableTextKept) {
          "a\\x9B2J"},
         {"a cut UTF-8 character", "a\xe2\x82", "a\\xE2\\x82"},
         {"a lead byte before ASCII", "\xc3(x", "\\xC3(x"},
+        {"a surrogate", "a\xed\xa0\x80", "a\\xED\\xA0\\x80"},
+        {"an overlong NUL", "a\xc0\x80", "a\\xC0\\x80"},
+        {"an overlong three-byte form", "\xe0\x80\x80z", "\\xE0\\x80\\x80z"},
     };
     for (const auto& test_case : cases) {
         SCOPED_TRACE(test_case.name);
@@ -51,6 +54,7 @@ TEST(MessageText, LongWordsAreCutAndUnusualCharactersNamed) {
         {"one beyond the first plane", named_character("𝄞"), "'𝄞' (U+1D11E)"},
         {"a control character", named_character("\x1B"), "'\x1B' (U+001B)"},
         {"a byte that begins no character", named_character("\xC3"), "byte 0xC3"},
+        {"a surrogate, which is no character", named_character("\xED\xA0\x80"), "byte 0xED"},
         {"a key inside its word", place_in_text({3, 5}, "i", "sin"),
          "line 3, column 5: 'i' in 'sin'"},
         {"a word that is its key", place_in_text({1, 1}, "/", "/"), "line 1, column 1: '/'"},
