@@ -304,13 +304,17 @@ bool has_state_file_size(off_t size) {
     return size == 0 || size == static_cast<off_t>(state_file_size);
 }
 
+// "(900 bytes, not 132)", for a file that is no state file by its size.
+std::string foreign_size(off_t size) {
+    return "(" + std::to_string(size) + " bytes, not " + std::to_string(state_file_size) + ")";
+}
+
 // A file that the user named is, by its size, something else (notes, a document given by
 // mistake): reading it would start from nonsense, and a save would destroy it.
 void keep_foreign_file(StateFile& file, off_t size) {
     const std::filesystem::path& path = file.path;
-    file.kept_file_problem = quoted(path) + " is not a state file (" + std::to_string(size) +
-                             " bytes, not " + std::to_string(state_file_size) + ")" +
-                             file_left_as_it_was;
+    file.kept_file_problem =
+        quoted(path) + " is not a state file " + foreign_size(size) + file_left_as_it_was;
 }
 
 // Whether the file opened at path (its status) may be read as the state; if not, it is kept
@@ -495,6 +499,19 @@ std::error_code save_state_image(const std::filesystem::path& path, const StateI
 
 namespace {
 
+// Why a file that the user named is no longer one to save over: it was a state file, or
+// missing, when the run started, but something else (an editor, a copy) has put a document in
+// its place since.
+std::optional<std::string> replaced_by_foreign_file(const StateFile& file) {
+    struct stat status {};
+    if (file.place != StateFilePlace::named_by_user || ::stat(file.path.c_str(), &status) != 0 ||
+        !S_ISREG(status.st_mode) || has_state_file_size(status.st_size)) {
+        return std::nullopt;
+    }
+    return "it is no longer a state file " + foreign_size(status.st_size) +
+           ", and was left as it is";
+}
+
 // Writes the image into the state file, keeping the record of what the file holds.
 bool save_image(StateFile& file, const StateImage& image) {
     if (!file.writable) {
@@ -505,6 +522,10 @@ bool save_image(StateFile& file, const StateImage& image) {
         return false;
     }
     if (file.path.empty() || !file.kept_file_problem.empty()) {
+        return false;
+    }
+    if (const std::optional<std::string> replaced = replaced_by_foreign_file(file)) {
+        file.save_failure = *replaced;
         return false;
     }
     const MissingFolders missing_folders = file.place == StateFilePlace::default_place

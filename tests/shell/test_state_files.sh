@@ -69,6 +69,23 @@ for size in 1 131 133 900; do
         --state foreign.calc --save -k ''
     expect_untouched "a --save run with a --state file of $size bytes" foreign.calc
 done
+# A --state file replaced by a document while the run reads its keys is not saved over either.
+# The pipe holds 64 kB, so the blanks are read, after the state file, before it is replaced.
+write_state replaced.calc x=42
+mkfifo keys.fifo
+{
+    printf '5'
+    head -c 100000 /dev/zero | tr '\0' ' '
+    echo notes >replaced.calc
+    printf ' 6'
+} >keys.fifo &
+input_file=keys.fifo
+check "a --state file replaced during the run" 1 "6.000000000" \
+    "rpncalc: the state could not be saved to 'replaced.calc': it is no longer a state file (6 bytes, not 132), and was left as it is" \
+    --state replaced.calc --save -k -
+input_file=""
+wait
+[ "$(cat replaced.calc)" = notes ] || fail "a save wrote over a document put in place of its --state file"
 : >empty.calc
 check "an empty --state file is a new session's" 0 "7.000000000" "" --state empty.calc --save -k 7
 expect_state "--save to an empty --state file" empty.calc x=7
