@@ -449,7 +449,8 @@ KeyTextReader::~KeyTextReader() = default;
 void KeyTextReader::read(std::string_view block) {
     for (const char character : block) {
         if (in_comment_) {
-            in_comment_ = character != '\n';
+            // A terminal pastes each line end as a carriage return.
+            in_comment_ = character != '\n' && character != '\r';
         } else if (blanks.find(character) != std::string_view::npos) {
             if (!word_.empty()) {
                 end_word();

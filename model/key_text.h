@@ -2,7 +2,7 @@
 // calculator's keyboard. Pasted text and the calculator's keys from the shell both go through it.
 //
 //   - Blanks (spaces, tabs, line ends) separate words. A word that begins with "#" comments out
-//     the rest of its line.
+//     the rest of its line, to a newline or a carriage return.
 //   - A blank types nothing, except where the keys so far leave a number being typed (a number
 //     word, or one such as "3+4"): Enter before a word whose first key is a digit or a point,
 //     which would otherwise go on typing the same number ("2 3" is 2, Enter, 3; a prompt's

@@ -127,6 +127,7 @@ input=$'# FIX 2, then a sum\nf2 # not typed: 1 0 /\n2 3 + #\n#\n4 *\n'
 expect_result "comments in keys from a pipe" 20.00 --no-state -k -
 input=""
 expect_result "a comment in the text of -k" 2.000000000 --no-state -k '2 # 3 +'
+expect_result "a comment ends at a carriage return" 8.000000000 --no-state -k $'4 # four\r2 *'
 check "a # inside a word is a key" 0 "23.00000000" \
     "rpncalc: warning: line 1, column 2: '#' in '2#3': the key is refused" --no-state -k '2#3'
 

@@ -69,6 +69,9 @@ send_keys Enter
 wait_for_text "Y:  -0.01250000 "
 paste_text "2 3 +"
 wait_for_text "X: │5.000000000"
+# The terminal pastes line ends as carriage returns, which end a comment as a newline does.
+paste_text $'4 # four\n2 *'
+wait_for_text "X: │8.000000000"
 for refused in "-1,234.5" "7 <Tab>"; do
     bells=$(bell_count)
     paste_text "$refused"
@@ -76,7 +79,7 @@ for refused in "-1,234.5" "7 <Tab>"; do
 done
 send_keys 9
 wait_for_text "X: │9 "
-pane_contains "Y:  5.000000000" || fail "a refused paste typed keys"
+pane_contains "Y:  8.000000000" || fail "a refused paste typed keys"
 send_keys Escape
 expect_exit_status_0
 
