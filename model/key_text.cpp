@@ -475,7 +475,7 @@ void KeyTextReader::advance(char character) {
     }
 }
 
-// The held token is given once the word's keys tell what the blank before it types; a word
+// A held token is given once the word's keys tell what the blank before it types; a word
 // that cannot be typed gives it as it stands, so that every key before the refusal is typed.
 void KeyTextReader::end_word() {
     WordKeys keys;
@@ -496,6 +496,11 @@ void KeyTextReader::end_word() {
     position_->type(keys.keys);
     held_ = TypedToken{std::exchange(word_, {}), word_place_, std::move(keys.keys), keys.number};
     held_retyped_number_ = keys.retyped_number;
+    // Without a number under way the blank after the token types nothing, whatever follows:
+    // the token goes at once, so that the last word that a pipe gives (an Esc) is typed.
+    if (!position_->number_under_way()) {
+        each_(*std::exchange(held_, std::nullopt));
+    }
 }
 
 void KeyTextReader::end() {

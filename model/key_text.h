@@ -84,10 +84,11 @@ class KeyTextError : public std::runtime_error {
 // Where keys leave the calculator, as far as the text form's rules go (key_text.cpp).
 class KeyPosition;
 
-// Reads a text given in blocks, of any size, as its tokens with their keys, in order. A word's
-// keys are known only once the next word's are (what a blank types depends on what follows
-// it), so each token is given once the next one has been read, or at the end. Holds the word
-// being read and the token held back, nothing of the text before them.
+// Reads a text given in blocks, of any size, as its tokens with their keys, in order. Where a
+// token leaves a number under way, its keys are known only once the next word's are (what the
+// blank after it types depends on what follows), so it is given once the next one has been
+// read, or at the end; any other token is given at once. Holds the word being read and the
+// token held back, nothing of the text before them.
 class KeyTextReader {
   public:
     using TokenSink = std::function<void(TypedToken&&)>;

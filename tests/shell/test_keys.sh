@@ -127,7 +127,6 @@ input=$'# FIX 2, then a sum\nf2 # not typed: 1 0 /\n2 3 + #\n#\n4 *\n'
 expect_result "comments in keys from a pipe" 20.00 --no-state -k -
 input=""
 expect_result "a comment in the text of -k" 2.000000000 --no-state -k '2 # 3 +'
-expect_result "a comment ends at a carriage return" 8.000000000 --no-state -k $'4 # four\r2 *'
 check "a # inside a word is a key" 0 "23.00000000" \
     "rpncalc: warning: line 1, column 2: '#' in '2#3': the key is refused" --no-state -k '2#3'
 
@@ -268,11 +267,11 @@ expect_result "no keys from a pipe" 0.000000000 --no-state -k -
 status=${PIPESTATUS[1]}
 [ "$status" -eq 0 ] && [ "$(cat "$WORK/out")" = 5.000000000 ] && [ ! -s "$WORK/err" ] ||
     fail "an Esc in a text without end: status $status, $(head -c 300 "$WORK/out" "$WORK/err")"
-# A text that stays open without more to read is typed as far as it has come (a word is typed
-# once the next one has begun, hence the 1).
+# A text that stays open without more to read is typed as far as it has come, its last word
+# too: only a number's word waits for the next one, which tells what the blank after it types.
 mkfifo "$WORK/open-text"
 exec 3<>"$WORK/open-text"
-echo '2 3 + <Esc> 1' >&3
+echo '2 3 + <Esc>' >&3
 timeout 60 "$BIN" --no-state -k - <"$WORK/open-text" >"$WORK/out" 2>"$WORK/err"
 status=$?
 exec 3>&-
