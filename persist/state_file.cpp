@@ -153,10 +153,19 @@ std::error_code resolve_links(std::filesystem::path& path) {
     }
 }
 
+// Makes the folder with private_folder_mode, which mkdir would narrow by the umask: under a
+// umask such as 0277 the owner could not write in the folder made for the state file.
+int make_private_folder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), private_folder_mode) != 0) {
+        return -1;
+    }
+    return ::chmod(folder.c_str(), private_folder_mode);
+}
+
 // Makes the folder with private_folder_mode, and before it each missing folder above it;
 // folders that exist already keep their mode. Only what is missing is touched.
 std::error_code make_private_folders(const std::filesystem::path& folder) {
-    if (::mkdir(folder.c_str(), private_folder_mode) == 0 || errno == EEXIST) {
+    if (make_private_folder(folder) == 0 || errno == EEXIST) {
         return {};
     }
     const std::filesystem::path above = folder.parent_path();
@@ -166,8 +175,7 @@ std::error_code make_private_folders(const std::filesystem::path& folder) {
     if (const std::error_code error = make_private_folders(above)) {
         return error;
     }
-    return ::mkdir(folder.c_str(), private_folder_mode) == 0 ? std::error_code{}
-                                                             : last_system_error();
+    return make_private_folder(folder) == 0 ? std::error_code{} : last_system_error();
 }
 
 // Makes the temporary file from the template in name (mkstemp fills in its unique part) and

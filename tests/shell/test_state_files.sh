@@ -136,6 +136,15 @@ check "--save writes the default state file" 0 "7.000000000" "" --save -k '7 <Es
 expect_state "--save to the default place" "$STATE_FILE" x=7
 [ "$(ls -A "$XDG_STATE_HOME/rpncalc")" = 'calc.$$$' ] ||
     fail "--save left files beside the state file: $(ls -A "$XDG_STATE_HOME/rpncalc")"
+# The folders that it makes are the owner's to write, whatever the umask: one of mode 0500
+# would refuse this save, and every later one, to a user who is not root.
+rm -r "$XDG_STATE_HOME"
+(umask 0277 && check "--save under the umask 0277" 0 "7.000000000" "" --save -k 7) ||
+    failures=$((failures + 1))
+for folder in "$XDG_STATE_HOME" "$XDG_STATE_HOME/rpncalc"; do
+    mode=$(stat -c %a "$folder")
+    [ "$mode" = 700 ] || fail "a save under the umask 0277 made $folder with mode $mode"
+done
 
 # The cleanup at start removes only what a save cut short left: files of the user's that look
 # alike stay, whatever their name.
