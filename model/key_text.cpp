@@ -17,6 +17,14 @@ namespace rpn {
 namespace {
 
 constexpr std::string_view blanks = " \t\n\r\v\f";
+// Indexed by byte: the reader looks each byte up as it scans a run of them.
+constexpr std::array<bool, 256> blank_bytes = [] {
+    std::array<bool, 256> table{};
+    for (const char blank : blanks) {
+        table[static_cast<unsigned char>(blank)] = true;
+    }
+    return table;
+}();
 // Begins a comment where it begins a word; no key of the calculator is lost to it.
 constexpr char comment_mark = '#';
 static_assert(std::string_view(command_keys.data()).find(comment_mark) == std::string_view::npos);
@@ -47,6 +55,14 @@ constexpr std::array<NamedKey, 4> named_key_table{{
     {"<BS>", key_backspace},
     {"<Esc>", key_escape},
 }};
+
+bool is_blank(char byte) {
+    return blank_bytes[static_cast<unsigned char>(byte)];
+}
+
+bool is_continuation_byte(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
 
 bool is_letter(char character) {
     return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
@@ -223,16 +239,35 @@ std::variant<std::string, Refusal> number_keys(WrittenNumber number) {
     return Refusal{"a number out of the range that the entry line can type"};
 }
 
-// A number word is typed as written, its minus sign as "m" after it, where the entry line
-// holds its characters as they stand: no exponent, no plus sign, at most the field's length.
-std::optional<std::string> keys_as_written(std::string_view word) {
-    const bool negative = word.starts_with('-');
-    const std::string_view unsigned_word = word.substr(negative ? 1 : 0);
-    if (unsigned_word.size() > static_cast<std::size_t>(main_entry_max_chars) ||
-        unsigned_word.find_first_not_of("0123456789.") != std::string_view::npos) {
-        return std::nullopt;
+// A number word that the entry line holds as written: an optional minus sign, then digits
+// with at most one point, one digit at least, no exponent, at most the field's length.
+bool is_typed_as_written(std::string_view word) {
+    const std::string_view unsigned_word = word.substr(word.starts_with('-') ? 1 : 0);
+    if (unsigned_word.size() > static_cast<std::size_t>(main_entry_max_chars)) {
+        return false;
     }
-    return std::string(unsigned_word) + (negative ? "m" : "");
+    bool digit_seen = false;
+    bool point_seen = false;
+    for (const char character : unsigned_word) {
+        if (character == '.' && !point_seen) {
+            point_seen = true;
+        } else if (is_digit(character)) {
+            digit_seen = true;
+        } else {
+            return false;
+        }
+    }
+    return digit_seen;
+}
+
+// Such a word types its characters, its minus sign as "m" after them.
+std::string keys_as_written(std::string_view word) {
+    if (!word.starts_with('-')) {
+        return std::string(word);
+    }
+    std::string keys(word.substr(1));
+    keys += 'm';
+    return keys;
 }
 
 // A token that would be a number without its commas: 1,234.5 is meant as a number, and
@@ -299,10 +334,6 @@ struct WordKeys {
     bool number = false;
 };
 
-bool is_continuation_byte(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 // The first character of the word that no key types, with the bytes that go on with it, at its
 // column: each character is one lead byte and the continuation bytes after it.
 [[noreturn]] void refuse_character(std::string_view word, std::size_t at, TextPlace place) {
@@ -326,10 +357,10 @@ WordKeys word_keys(std::string_view word, TextPlace place) {
     if (unprintable != word.end()) {
         refuse_character(word, static_cast<std::size_t>(unprintable - word.begin()), place);
     }
+    if (is_typed_as_written(word)) {
+        return {keys_as_written(word), false, true};
+    }
     if (const std::optional<WrittenNumber> number = read_number(word)) {
-        if (std::optional<std::string> keys = keys_as_written(word)) {
-            return {std::move(*keys), false, true};
-        }
         std::variant<std::string, Refusal> keys = number_keys(*number);
         if (const Refusal* refusal = std::get_if<Refusal>(&keys)) {
             throw KeyTextError(std::string(word), place, std::string(word),
@@ -445,32 +476,57 @@ KeyTextReader::KeyTextReader(TokenSink each)
     : each_(std::move(each)), position_(std::make_unique<KeyPosition>()) {}
 KeyTextReader::~KeyTextReader() = default;
 
-// Byte by byte, so that a block may end anywhere: inside a word, a comment or a character.
+// A run of bytes at a time: the rest of a comment, a blank, or a word's bytes up to the next
+// blank. A block may end anywhere: inside a word, a comment or a character.
 void KeyTextReader::read(std::string_view block) {
-    for (const char character : block) {
+    std::size_t at = 0;
+    while (at < block.size()) {
+        const char byte = block[at];
         if (in_comment_) {
-            // A terminal pastes each line end as a carriage return.
-            in_comment_ = character != '\n' && character != '\r';
-        } else if (blanks.find(character) != std::string_view::npos) {
+            at = pass_comment(block, at);
+        } else if (is_blank(byte)) {
             if (!word_.empty()) {
                 end_word();
             }
-        } else if (word_.empty() && character == comment_mark) {
+            pass_blank(byte);
+            ++at;
+        } else if (word_.empty() && byte == comment_mark) {
             in_comment_ = true;
+            ++at;
         } else {
-            if (word_.empty()) {
-                word_place_ = next_place_;
-            }
-            word_ += character;
+            at = take_word_run(block, at);
         }
-        advance(character);
     }
 }
 
-void KeyTextReader::advance(char character) {
-    if (character == '\n') {
+// To the line end, which is left for the blanks: the comment's columns are never seen. A
+// terminal pastes each line end as a carriage return, so that ends a comment too.
+std::size_t KeyTextReader::pass_comment(std::string_view block, std::size_t at) {
+    const std::size_t line_end = block.find_first_of("\n\r", at);
+    if (line_end == std::string_view::npos) {
+        return block.size();
+    }
+    in_comment_ = false;
+    return line_end;
+}
+
+std::size_t KeyTextReader::take_word_run(std::string_view block, std::size_t at) {
+    if (word_.empty()) {
+        word_place_ = next_place_;
+    }
+    const std::string_view run(
+        block.begin() + static_cast<std::ptrdiff_t>(at),
+        std::find_if(block.begin() + static_cast<std::ptrdiff_t>(at), block.end(), is_blank));
+    word_ += run;
+    next_place_.column += static_cast<std::size_t>(
+        std::ranges::count_if(run, [](char byte) { return !is_continuation_byte(byte); }));
+    return at + run.size();
+}
+
+void KeyTextReader::pass_blank(char blank) {
+    if (blank == '\n') {
         next_place_ = {next_place_.line + 1, 1};
-    } else if (!is_continuation_byte(character)) {
+    } else {
         ++next_place_.column;
     }
 }
@@ -478,43 +534,54 @@ void KeyTextReader::advance(char character) {
 // A held token is given once the word's keys tell what the blank before it types; a word
 // that cannot be typed gives it as it stands, so that every key before the refusal is typed.
 void KeyTextReader::end_word() {
-    WordKeys keys;
     try {
-        keys = word_keys(word_, word_place_);
+        WordKeys keys = word_keys(word_, word_place_);
+        if (holding_) {
+            const std::string_view between =
+                keys_between(*position_, held_retyped_number_, keys.keys);
+            held_.keys += between;
+            position_->type(between);
+            give_held();
+        }
+        position_->type(keys.keys);
+        held_.token.assign(word_);
+        word_.clear();
+        held_.place = word_place_;
+        held_.keys = std::move(keys.keys);
+        held_.number = keys.number;
+        held_retyped_number_ = keys.retyped_number;
+        holding_ = true;
     } catch (const KeyTextError&) {
-        if (held_) {
-            each_(*std::exchange(held_, std::nullopt));
+        // Only word_keys refuses, before anything of the word is taken.
+        if (holding_) {
+            give_held();
         }
         throw;
     }
-    if (held_) {
-        const std::string_view between = keys_between(*position_, held_retyped_number_, keys.keys);
-        held_->keys += between;
-        position_->type(between);
-        each_(*std::exchange(held_, std::nullopt));
-    }
-    position_->type(keys.keys);
-    held_ = TypedToken{std::exchange(word_, {}), word_place_, std::move(keys.keys), keys.number};
-    held_retyped_number_ = keys.retyped_number;
     // Without a number under way the blank after the token types nothing, whatever follows:
     // the token goes at once, so that the last word that a pipe gives (an Esc) is typed.
     if (!position_->number_under_way()) {
-        each_(*std::exchange(held_, std::nullopt));
+        give_held();
     }
+}
+
+// The sink may take the token's strings: the next token is written over what they leave.
+void KeyTextReader::give_held() {
+    holding_ = false;
+    each_(std::move(held_));
 }
 
 void KeyTextReader::end() {
     if (!word_.empty()) {
         end_word();
     }
-    if (held_) {
-        each_(*std::exchange(held_, std::nullopt));
+    if (holding_) {
+        give_held();
     }
 }
 
-void for_each_typed_token(std::string_view text,
-                          const std::function<void(const TypedToken&)>& each) {
-    KeyTextReader reader([&](TypedToken&& token) { each(token); });
+void for_each_typed_token(std::string_view text, KeyTextReader::TokenSink each) {
+    KeyTextReader reader(std::move(each));
     reader.read(text);
     reader.end();
 }

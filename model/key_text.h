@@ -30,7 +30,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -103,15 +102,23 @@ class KeyTextReader {
     void end();
 
   private:
-    void advance(char character);
+    std::size_t pass_comment(std::string_view block, std::size_t at);
+    std::size_t take_word_run(std::string_view block, std::size_t at);
+    void pass_blank(char blank);
     void end_word();
+    void give_held();
 
     TokenSink each_;
     std::string word_; // the word being read, which the next block may go on with
     TextPlace word_place_;
-    TextPlace next_place_; // of the next character of the text
+    // Of the next character of the text; inside a comment, of the comment's first character
+    // (the comment ends at a line end, where the column begins again).
+    TextPlace next_place_;
     bool in_comment_ = false;
-    std::optional<TypedToken> held_;
+    // The token held back, while holding_; its strings keep their buffers from one token to
+    // the next.
+    TypedToken held_;
+    bool holding_ = false;
     bool held_retyped_number_ = false;
     // Where the keys given and held leave the calculator, as far as the next key's meaning
     // goes: the keys of the blank after the held token depend on it.
@@ -127,8 +134,7 @@ std::vector<TypedToken> read_key_text(std::string_view text);
 // Calls each with every token of the text and its keys, in order, as read_key_text would
 // return them, holding only one token at a time; throws as read_key_text does, once the tokens
 // before the one that cannot be typed have been given.
-void for_each_typed_token(std::string_view text,
-                          const std::function<void(const TypedToken&)>& each);
+void for_each_typed_token(std::string_view text, KeyTextReader::TokenSink each);
 
 // A key that the text form names, and the key byte that the name types.
 struct NamedKey {
