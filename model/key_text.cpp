@@ -385,11 +385,26 @@ bool edits_a_number(std::string_view keys) {
            (keys.front() == 'm' || keys.front() == 'e' || keys.front() == key_backspace);
 }
 
+// The entry line, or a prompt that waits for its digit or for STO's operation or digit.
+enum class KeyPlace : std::uint8_t { entry, digit_prompt, operation_prompt };
+
+// Indexed by key: where a command key typed at the entry line leaves the calculator, as the
+// command table says.
+constexpr std::array<KeyPlace, 256> place_after_command = [] {
+    std::array<KeyPlace, 256> places{};
+    for (const char key : operand_command_keys<Operand::operation_and_digit>) {
+        places[static_cast<unsigned char>(key)] = KeyPlace::operation_prompt;
+    }
+    for (const char key : operand_command_keys<Operand::digit>) {
+        places[static_cast<unsigned char>(key)] = KeyPlace::digit_prompt;
+    }
+    return places;
+}();
+
 } // namespace
 
 // Where the keys typed so far leave the calculator, as far as the next key's meaning goes: at
-// the entry line, with or without a number being typed there, or at a prompt that waits for
-// its digit or for STO's operation or digit. The command table says which keys prompt.
+// the entry line, with or without a number being typed there, or at a prompt.
 class KeyPosition {
   public:
     void type(std::string_view keys) {
@@ -398,22 +413,16 @@ class KeyPosition {
         }
     }
     // A digit or point typed now would go on typing a number.
-    bool number_under_way() const { return at_ == At::entry && number_under_way_; }
+    bool number_under_way() const { return at_ == KeyPlace::entry && number_under_way_; }
 
   private:
-    enum class At { entry, digit_prompt, operation_prompt };
-
-    static bool is_one_of(std::uint8_t key, std::span<const char> keys) {
-        return std::ranges::find(keys, static_cast<char>(key)) != keys.end();
-    }
-
     void type(std::uint8_t key) {
-        if (at_ == At::operation_prompt && register_operation_for_key(key) != nullptr) {
-            at_ = At::digit_prompt;
-        } else if (at_ != At::entry) {
+        if (at_ == KeyPlace::operation_prompt && register_operation_for_key(key) != nullptr) {
+            at_ = KeyPlace::digit_prompt;
+        } else if (at_ != KeyPlace::entry) {
             // A prompt takes its digit and passes over other keys.
             if (is_digit(key)) {
-                at_ = At::entry;
+                at_ = KeyPlace::entry;
             }
         } else if (is_digit(key) || key == '.' || key == 'e') {
             number_under_way_ = true;
@@ -421,15 +430,11 @@ class KeyPosition {
             // m changes the sign of a number under way, or of X on an empty line; any other
             // key ends the entry (or, Backspace, may).
             number_under_way_ = false;
-            if (is_one_of(key, operand_command_keys<Operand::digit>)) {
-                at_ = At::digit_prompt;
-            } else if (is_one_of(key, operand_command_keys<Operand::operation_and_digit>)) {
-                at_ = At::operation_prompt;
-            }
+            at_ = place_after_command[key];
         }
     }
 
-    At at_ = At::entry;
+    KeyPlace at_ = KeyPlace::entry;
     bool number_under_way_ = false;
 };
 
@@ -514,13 +519,12 @@ std::size_t KeyTextReader::take_word_run(std::string_view block, std::size_t at)
     if (word_.empty()) {
         word_place_ = next_place_;
     }
-    const std::string_view run(
-        block.begin() + static_cast<std::ptrdiff_t>(at),
-        std::find_if(block.begin() + static_cast<std::ptrdiff_t>(at), block.end(), is_blank));
-    word_ += run;
-    next_place_.column += static_cast<std::size_t>(
-        std::ranges::count_if(run, [](char byte) { return !is_continuation_byte(byte); }));
-    return at + run.size();
+    const std::size_t start = at;
+    for (; at < block.size() && !is_blank(block[at]); ++at) {
+        next_place_.column += is_continuation_byte(block[at]) ? 0 : 1;
+    }
+    word_.append(block, start, at - start);
+    return at;
 }
 
 void KeyTextReader::pass_blank(char blank) {
