@@ -152,6 +152,29 @@ expect_exit_status() {
 expect_exit_status_0() { expect_exit_status 0; }
 
 calculator_pid() { cat "$WORK/pid"; }
+
+# Ctrl-Z and fg from a shell: the calculator, started with the environment words given, gets
+# a 5, is suspended until the command named first says the pane is as it should be while the
+# job is stopped, is resumed and must come back whole, and ends with Esc and status 0. It is
+# the job's only process, so the shell reports it stopped only once it has stopped.
+suspend_and_resume() {
+    local check_while_stopped=$1
+    shift
+    start_shell
+    wait_for_text '$'
+    send_keys "$* '$BIN'" Enter
+    wait_for_calculator
+    send_keys 5
+    wait_for_text "X: │5 "
+    send_keys C-z
+    "$check_while_stopped"
+    send_keys "fg; echo exit=\$? > '$WORK/status'" Enter
+    wait_for_calculator
+    wait_for_text "X: │5 "
+    wait_for_text "R9: 0.000000000"
+    send_keys Escape
+    expect_exit_status_0
+}
 # The process has ended (a zombie that its new parent has not reaped yet counts as ended).
 process_gone() {
     ! kill -0 "$1" 2>/dev/null || [ "$(ps -o stat= -p "$1" | cut -c1)" = Z ]

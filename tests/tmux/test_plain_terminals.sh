@@ -31,21 +31,11 @@ done
 # first line.
 suspended_job_pattern=$'^\n\\[1\\]\\+ +Stopped [^\n]*\n\\$$'
 shows_suspended_job_only() { [[ "$(pane_text)" =~ $suspended_job_pattern ]]; }
-for term in linux vt100; do
-    start_shell
-    wait_for_text '$'
-    send_keys "TERM=$term '$BIN'" Enter
-    wait_for_calculator
-    send_keys 5
-    wait_for_text "X: │5 "
-    send_keys C-z
+only_the_stopped_job() {
     wait_until "nothing but the stopped job on the screen" shows_suspended_job_only
-    send_keys "fg; echo exit=\$? > '$WORK/status'" Enter
-    wait_for_calculator
-    wait_for_text "X: │5 "
-    wait_for_text "R9: 0.000000000"
-    send_keys Escape
-    expect_exit_status_0
+}
+for term in linux vt100; do
+    suspend_and_resume only_the_stopped_job TERM=$term
     expect_pane_to_show_only '$'
 done
 exit 0

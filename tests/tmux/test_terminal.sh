@@ -125,22 +125,11 @@ capture | LC_ALL=C grep -q '[^ -~]' && fail "bytes outside ASCII in a C locale"
 send_keys Escape
 expect_exit_status_0
 
-# Ctrl-Z gives the shell back; fg brings the calculator back, fully repainted.
-start_shell
-wait_for_text '$'
-# The calculator is the job's only process, so the shell reports it stopped only once it has
-# stopped (and left the alternate screen); fg then hands its exit status on.
-send_keys "'$BIN'" Enter
-wait_for_calculator
-send_keys 5
-wait_for_text "X: │5 "
-send_keys C-z
-wait_for_text "Stopped"
-pane_lacks "SCIENTIFIC CALCULATOR" || fail "the calculator stayed on the screen while suspended"
-send_keys "fg; echo exit=\$? > '$WORK/status'" Enter
-wait_for_calculator
-wait_for_text "X: │5 "
-wait_for_text "R9: 0.000000000"
-send_keys Escape
-expect_exit_status_0
+# Ctrl-Z gives the shell back, with the calculator gone from the screen (it has left the
+# alternate screen); fg brings it back, fully repainted.
+calculator_gone_while_stopped() {
+    wait_for_text "Stopped"
+    pane_lacks "SCIENTIFIC CALCULATOR" || fail "the calculator stayed on the screen while suspended"
+}
+suspend_and_resume calculator_gone_while_stopped
 exit 0
