@@ -1,6 +1,6 @@
 #include "app/message_text.h"
 
-#include "terminal/utf8.h"
+#include "model/utf8.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "console/screen_text.h"
 
+#include "model/utf8.h"
 #include "terminal/cp437.h"
-#include "terminal/utf8.h"
 
 namespace rpn {
 

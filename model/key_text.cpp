@@ -2,6 +2,7 @@
 
 #include "model/commands.h"
 #include "model/keys.h"
+#include "model/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -58,10 +59,6 @@ constexpr std::array<NamedKey, 4> named_key_table{{
 
 bool is_blank(char byte) {
     return blank_bytes[static_cast<unsigned char>(byte)];
-}
-
-bool is_continuation_byte(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
 bool is_letter(char character) {
@@ -340,10 +337,10 @@ struct WordKeys {
     const std::size_t column =
         place.column +
         static_cast<std::size_t>(std::count_if(word.begin(), word.begin() + at, [](char byte) {
-            return !is_continuation_byte(byte);
+            return !is_utf8_continuation(byte);
         }));
     std::size_t end = at + 1;
-    while (end < word.size() && is_continuation_byte(word[end])) {
+    while (end < word.size() && is_utf8_continuation(word[end])) {
         ++end;
     }
     throw KeyTextError(std::string(word), {place.line, column},
@@ -521,7 +518,7 @@ std::size_t KeyTextReader::take_word_run(std::string_view block, std::size_t at)
     }
     const std::size_t start = at;
     for (; at < block.size() && !is_blank(block[at]); ++at) {
-        next_place_.column += is_continuation_byte(block[at]) ? 0 : 1;
+        next_place_.column += is_utf8_continuation(block[at]) ? 0 : 1;
     }
     word_.append(block, start, at - start);
     return at;

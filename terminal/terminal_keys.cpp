@@ -2,9 +2,9 @@
 
 #include "model/key_text.h"
 #include "model/keys.h"
+#include "model/utf8.h"
 #include "terminal/cp437.h"
 #include "terminal/device.h"
-#include "terminal/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -278,10 +278,6 @@ PcKey decode_character(char32_t character) {
 
 bool is_ascii(char byte) {
     return (static_cast<unsigned char>(byte) & 0x80) == 0;
-}
-
-bool is_utf8_continuation(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
 // What the C library makes of the UTF-8 at the front of the bytes, where that is plain: the

@@ -1,4 +1,5 @@
-// Text in UTF-8, for the screen's glyphs as text and for pasted keys.
+// Text in UTF-8: the screen's glyphs as text, the key decoder's input, the text form of keys
+// and the messages that quote it.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,11 @@ namespace rpn {
 
 // Appends the code point's UTF-8 bytes.
 void append_utf8(std::string& text, char32_t code_point);
+
+// Whether the byte goes on a character that an earlier byte began (10xxxxxx).
+constexpr bool is_utf8_continuation(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
 
 // The length of the character that the lead byte begins; 0 for a byte that begins none.
 std::size_t utf8_length(unsigned char lead);

@@ -1,4 +1,4 @@
-#include "terminal/utf8.h"
+#include "model/utf8.h"
 
 namespace rpn {
 
@@ -57,7 +57,7 @@ std::size_t utf8_character_length(std::string_view text) {
         return 0;
     }
     for (std::size_t index = 1; index < length; ++index) {
-        if ((byte(index) & 0xC0) != 0x80) {
+        if (!is_utf8_continuation(text[index])) {
             return 0;
         }
     }
