@@ -124,7 +124,7 @@ class Entry {
         make_outer_current();
     }
     KeyWait key_wait() const {
-        return field_.main_entry && length_ == 0 ? KeyWait::new_entry : KeyWait::entry_under_way;
+        return field_.main_entry && !accepted_ ? KeyWait::new_entry : KeyWait::entry_under_way;
     }
     EntryResult result(EntryEnd end, CommandCode command, double number,
                        ErrorKind error = {}) const {
@@ -162,7 +162,10 @@ class Entry {
     const EntryText text_;
     LiftDecision& lift_;
     bool point_seen_;
-    int length_ = 0;            // characters in the text
+    int length_ = 0; // characters in the text
+    // Whether a character has been accepted: from then on the entry is what was typed, even
+    // once Backspace and the sign have taken its text back to nothing.
+    bool accepted_ = false;
     int cursor_after_text_ = 1; // field column just after the last character typed
 };
 
@@ -252,6 +255,7 @@ void Entry::accept(std::uint8_t key) {
         clear_field();
     }
     text_[length_++] = static_cast<char>(key);
+    accepted_ = true;
     end_text();
     console_.put_char(key);
     cursor_after_text_ = console_.cursor_column();
@@ -298,14 +302,14 @@ EntryResult Entry::cancel() {
 EntryResult Entry::finish(std::uint8_t key) {
     const CommandCode command = command_for_key(key);
     lift_.digit_lift = 1;
-    if (length_ > 0) {
+    if (accepted_) {
         lift_.recall_lift = 1;
     }
     if (command == ENTER) {
         lift_.digit_lift = 0;
         lift_.recall_lift = 0;
     }
-    if (length_ > 0) {
+    if (accepted_) {
         end_text();
     } else if (field_.main_entry) {
         write_x_text(text_, state_.stack[stack_x]);
@@ -326,6 +330,7 @@ void Entry::begin_exponent() {
     }
     clear_field();
     text_[length_++] = '1';
+    accepted_ = true;
     end_text();
     console_.put_char('1');
     cursor_after_text_ = console_.cursor_column();

@@ -126,8 +126,18 @@ void RunRecord::state_file(const std::optional<Bytes>& bytes) {
 
 namespace {
 
+constexpr std::string_view digits = "0123456789";
+constexpr std::string_view command_keys = "+-*/sctSCTmxXildDygnprGNFfE[]RUPZ<>{}\\";
+// Bytes that no command or entry takes: each beeps on the entry line.
+constexpr std::string_view refused_keys = "qaz#? \t\x01\x7f\x80\xb0\xff";
+// Second codes of extended keys: arrows, Home, End, Insert, Delete, F1, and codes that equal a
+// digit, an operator, Enter or Backspace, which a prompt takes as that key.
+constexpr std::string_view scan_codes = "\x48\x50\x4b\x4d\x47\x4f\x52\x53\x3b\x35\x2b\x0d\x08";
+
 // Keys drawn from a weighted alphabet: mostly numbers being typed and command keys, then the
-// prompts with their operands, the keys that beep, extended keys, and rarely Esc.
+// prompts with their operands, the keys that beep, extended keys, and rarely Esc. Editing
+// streams weigh the keys that edit a number instead: digits up to a full field, points, signs,
+// exponents and Backspace, in runs that take a text back to nothing.
 class KeyStream {
   public:
     explicit KeyStream(std::uint32_t seed) : random_(seed) {}
@@ -140,22 +150,33 @@ class KeyStream {
         return keys;
     }
 
+    std::string editing_keys(int tokens) {
+        std::string keys;
+        for (int token = 0; token < tokens; ++token) {
+            add_editing_token(keys);
+        }
+        return keys;
+    }
+
+    // Words of editing tokens in the text form of keys, separated by blanks; a token with a key
+    // that may fail a command, or that the text form cannot write as itself, is left out.
+    std::string editing_text(int words);
+
   private:
     std::uint32_t below(std::size_t count) { return static_cast<std::uint32_t>(random_() % count); }
     char pick(std::string_view from) { return from[below(from.size())]; }
+    void add_digits(std::string& keys, std::uint32_t count) {
+        for (std::uint32_t digit = 0; digit < count; ++digit) {
+            keys += pick(digits);
+        }
+    }
     void add_token(std::string& keys);
+    void add_editing_token(std::string& keys);
+    void add_sign_and_erase(std::string& keys);
     void add_prompt(std::string& keys);
 
     std::mt19937 random_;
 };
-
-constexpr std::string_view digits = "0123456789";
-constexpr std::string_view command_keys = "+-*/sctSCTmxXildDygnprGNFfE[]RUPZ<>{}\\";
-// Bytes that no command or entry takes: each beeps on the entry line.
-constexpr std::string_view refused_keys = "qaz#? \t\x01\x7f\x80\xb0\xff";
-// Second codes of extended keys: arrows, Home, End, Insert, Delete, F1, and codes that equal a
-// digit, an operator, Enter or Backspace, which a prompt takes as that key.
-constexpr std::string_view scan_codes = "\x48\x50\x4b\x4d\x47\x4f\x52\x53\x3b\x35\x2b\x0d\x08";
 
 void KeyStream::add_prompt(std::string& keys) {
     const char command = pick("fE[]");
@@ -194,6 +215,83 @@ void KeyStream::add_token(std::string& keys) {
     } else {
         keys += '\x1b';
     }
+}
+
+// Weights per ten thousand.
+void KeyStream::add_editing_token(std::string& keys) {
+    const std::uint32_t draw = below(10000);
+    if (draw < 3000) {
+        keys += pick(digits);
+    } else if (draw < 3600) {
+        add_digits(keys, 9 + below(6)); // up to three past a full mantissa
+    } else if (draw < 4100) {
+        // Up to two digits past a full exponent, which stays inside the double's range.
+        keys += 'e';
+        keys += pick("012");
+        add_digits(keys, 1 + below(4));
+    } else if (draw < 5600) {
+        keys += pick(".me");
+    } else if (draw < 6600) {
+        keys += '\b';
+    } else if (draw < 8100) {
+        add_sign_and_erase(keys);
+    } else if (draw < 8700) {
+        keys += '\r';
+    } else if (draw < 9500) {
+        keys += pick(command_keys);
+    } else if (draw < 9800) {
+        add_prompt(keys);
+    } else if (draw < 9900) {
+        keys += '\0';
+        keys += pick(scan_codes);
+    } else {
+        keys += pick(refused_keys);
+    }
+}
+
+// A character typed, then signs and Backspaces in any order: the runs that take an entry's text
+// back to nothing without cancelling it, or cancel it, or erase into the text before.
+void KeyStream::add_sign_and_erase(std::string& keys) {
+    keys += pick(".0123456789");
+    for (std::uint32_t edit = below(5); edit < 6; ++edit) {
+        keys += pick("mm\b");
+    }
+}
+
+// The keys of editing texts without a screen: those of numbers, the commands that cannot fail
+// on them (any error ends such a run), prompts, and a few refused keys.
+constexpr std::string_view text_keys = "0123456789.me+-\\RUlfE[]qz";
+
+// The keys in the text form, or none where one of them is not a text key.
+std::optional<std::string> spelt(std::string_view keys) {
+    std::string text;
+    for (const char key : keys) {
+        if (key == '\b') {
+            text += "<BS>";
+        } else if (key == '\r') {
+            text += "<Enter>";
+        } else if (key == '\x1b') {
+            text += "<Esc>";
+        } else if (text_keys.find(key) != std::string_view::npos) {
+            text += key;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return text;
+}
+
+std::string KeyStream::editing_text(int words) {
+    std::string text;
+    for (int word = 0; word < words; ++word) {
+        text += below(8) == 0 ? '\n' : ' ';
+        for (std::uint32_t token = below(4); token < 4; ++token) {
+            std::string keys;
+            add_editing_token(keys);
+            text += spelt(keys).value_or("");
+        }
+    }
+    return text;
 }
 
 // The stored fields in the state file's layout: 132 bytes, little-endian, doubles as their
@@ -287,6 +385,7 @@ struct LockCase {
 
 constexpr int seeds_per_display = 4;
 constexpr int tokens_per_stream = 250;
+constexpr int words_per_text = 100;
 constexpr std::uint8_t caps_lock = 0x40;
 
 // Each start state in colour and in monochrome (by video mode 7 or by the M argument), with
@@ -352,10 +451,40 @@ void add_key_text_runs(std::vector<LockCase>& corpus) {
     }
 }
 
+// Editing streams from each start state on the full screen, half of them ended by Esc; and as
+// texts without a screen, which say each key that the entry drops, plainly and with --strict.
+void add_editing_runs(std::vector<LockCase>& corpus) {
+    std::uint32_t seed = 2000;
+    for (const StartState& start : start_states()) {
+        for (int stream = 0; stream < seeds_per_display; ++stream, ++seed) {
+            ScreenRun run{.keys = KeyStream(seed).editing_keys(tokens_per_stream),
+                          .state_file = start.state_file};
+            if (stream % 2 == 1) {
+                run.keys += '\x1b';
+            }
+            corpus.push_back(
+                {"editing/screen/" + std::string(start.name) + "/seed-" + std::to_string(seed),
+                 run});
+        }
+    }
+    for (const bool strict : {false, true}) {
+        for (int stream = 0; stream < seeds_per_display; ++stream, ++seed) {
+            const KeyTextRun run{.text = KeyStream(seed).editing_text(words_per_text),
+                                 .print = PrintedField::all,
+                                 .exact = true,
+                                 .strict = strict};
+            corpus.push_back({std::string(strict ? "editing/keys-strict" : "editing/keys") +
+                                  "/seed-" + std::to_string(seed),
+                              run});
+        }
+    }
+}
+
 std::vector<LockCase> corpus() {
     std::vector<LockCase> cases;
     add_screen_runs(cases);
     add_key_text_runs(cases);
+    add_editing_runs(cases);
     return cases;
 }
 

@@ -98,6 +98,62 @@ TEST(CommandCycle, StackCommandsLiftRulesAndEntryEditing) {
     }
 }
 
+// The signs of the stack's values, which == does not tell apart for zeros.
+std::array<bool, stack_depth> signs(const Stack& stack) {
+    std::array<bool, stack_depth> negative{};
+    for (std::size_t level = 0; level < stack_depth; ++level) {
+        negative[level] = std::signbit(stack[level]);
+    }
+    return negative;
+}
+
+// Once a character has been accepted the entry is what was typed, even where Backspace and the
+// sign have taken it back to nothing: that text reads as 0 and "m" on it is CHS. Each run
+// starts with PI (X pi, Y 1, Z 2, T 3, LASTx 9), so that X's own text would show through.
+TEST(EntryLine, TypedSignedAndErasedTextIsWhatIsEntered) {
+    struct EditCase {
+        const char* name;
+        std::string keys;
+        Stack stack;
+        double last_x = 9;
+        std::int16_t digit_lift = 1;
+        std::int16_t recall_lift = 1;
+        bool ended = false;
+    };
+    const EditCase cases[] = {
+        {"sign, erase, sign off, CHS", "P5m\bmm", {-0.0, pi, 1, 2}},
+        {"a point instead of a digit", "P.m\bmm", {-0.0, pi, 1, 2}},
+        {"after a store", "2[55m\bmm", {-0.0, 2, 1, 2}},
+        {"without a lift", "P\b5m\bmm", {-0.0, 1, 2, 3}},
+        {"the empty text entered", "P5m\bm\r", {0, 0, pi, 1}, 9, 0, 0},
+        {"the empty text is an operand", "P5m\bm+", {pi, 1, 2, 2}, 0},
+        {"the empty text exchanged", "P5m\bm\\", {pi, 0, 1, 2}},
+        {"the empty text kept by Esc", "P5m\bm\x1b", {0, pi, 1, 2}, 9, 1, 1, true},
+        {"a digit after it", "P5m\bm7\\", {pi, 7, 1, 2}},
+        {"e on it means 1e", "P5m\bme2\\", {pi, 100, 1, 2}},
+        {"Backspace on it cancels", "P5m\bm\b", {0, pi, 1, 2}, 9, 0, 0},
+        {"Backspace on the lone sign cancels", "P5m\b\b", {0, pi, 1, 2}, 9, 0, 0},
+        {"the sign off, then Backspace cancels", "P5mm\b", {0, pi, 1, 2}, 9, 0, 0},
+        {"the lone sign reads as 0", "P5m\b\\", {pi, 0, 1, 2}},
+        {"exponent erased to its sign and off", "P1e5m\bmm\\", {pi, 1, 1, 2}},
+        {"exponent erased to nothing, then typed", "P1e5m\bm3\\", {pi, 1000, 1, 2}},
+        {"exponent erased and cancelled", "P1e5m\b\b2\\", {pi, 12, 1, 2}},
+        {"exponent of a lone sign", "P5me2m\b\r", {-5, -5, pi, 1}, 9, 0, 0},
+        {"mantissa erased after its exponent", "P1em\b\b\\", {pi, 0, 1, 2}},
+        {"implied mantissa signed after its exponent", "Pem\bmm\r", {1, 1, pi, 1}, 9, 0, 0},
+    };
+    for (const EditCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        ScriptedRun run(test.keys, RunOptions{.initial_state = after_a_command()});
+        EXPECT_EQ(run.ended, test.ended);
+        EXPECT_EQ(run.calc.stack, test.stack);
+        EXPECT_EQ(signs(run.calc.stack), signs(test.stack));
+        EXPECT_EQ(run.calc.last_x, test.last_x);
+        EXPECT_EQ(run.calc.digit_lift, test.digit_lift);
+        EXPECT_EQ(run.calc.recall_lift, test.recall_lift);
+    }
+}
+
 TEST(CommandCycle, FirstRunWithoutStateFile) {
     // digit_lift starts clear: the first number replaces the 0 in X. recall_lift starts set:
     // a first PI pushes that 0 up.

@@ -45,6 +45,8 @@ f2 is FIX 2                          | --no-state -k 'f2 3'             | 3.00
 FIX 0 rounds                         | --no-state -k '3 f0 2 /'         | 2
 x<>y by its key                      | --no-state -k '1 2 \'            | 1.000000000
 Backspace edits the entry            | --no-state -k '2 3 <BS> 4 +'     | 6.000000000
+a number signed and erased to nothing | --no-state -k 'P 5m<BS>mm'     | -0.00000000
+the same, ended by the text          | --no-state -k '2 5m<BS>m'        | 0.000000000
 Backspace leaves a prompt without a warning | --no-state -k 'f<BS> 2' | 2.000000000
 Esc ends the text there              | --no-state -k '2 <Esc> 1 0 /'    | 2.000000000
 Esc at a prompt ends the text there  | --no-state -k '2 f <Esc> 1 0 /'  | 2.000000000
