@@ -36,24 +36,23 @@ std::string_view message_of(ErrorKind kind) {
 // The text is read, typed and forgotten a block at a time.
 constexpr std::size_t text_block_size = 1024;
 
-// What a warning about a key says: refused where the calculator takes no such key (a beep on
-// the screen), passed over where a prompt waits for a key of its set (silently on the screen).
-enum class KeyWarning : std::uint8_t { refused, passed_over };
-
+// What a warning about an unused key says, for each reason, of one key and after a count.
 struct KeyWarningText {
     std::string_view one_key;
     std::string_view after_count;
 };
-constexpr std::array<KeyWarningText, 2> key_warning_texts{{
+constexpr std::array<KeyWarningText, 3> key_warning_texts{{
     {"the key is refused", "keys refused"},
     {"the key is passed over by the prompt", "keys passed over by the prompt"},
+    {"the digit is dropped: the number is full", "digits dropped: the number is full"},
 }};
+static_assert(static_cast<std::size_t>(UnusedKey::field_full) + 1 == key_warning_texts.size());
 
 // The keys of one kind of warning in one word, said in one warning once the run has gone past
 // them, so that a word of refused keys gives one line however long it is.
 struct RefusedKeys {
     std::size_t token_number = 0; // in the text, from 0
-    KeyWarning kind = KeyWarning::refused;
+    UnusedKey kind = UnusedKey::refused;
     std::string first_key_place;
     std::size_t count = 0;
 };
@@ -82,13 +81,9 @@ class KeyRun final : public ReportListener {
         return stop(last_key_place() + ": " + std::string(message_of(kind)));
     }
 
-    RunGoesOn key_refused(std::uint8_t) override { return warn_of_key(KeyWarning::refused); }
+    RunGoesOn key_unused(UnusedKey why, std::uint8_t) override { return warn_of_key(why); }
 
-    RunGoesOn key_passed_over(std::uint8_t) override {
-        return warn_of_key(KeyWarning::passed_over);
-    }
-
-    // The warning for the last keys refused or passed over in a word, unless it has been said.
+    // The warning for the last unused keys of one kind in a word, unless it has been said.
     void say_refused_keys() {
         if (refused_) {
             const KeyWarningText& text = key_warning_texts[static_cast<int>(refused_->kind)];
@@ -101,7 +96,7 @@ class KeyRun final : public ReportListener {
     }
 
   private:
-    RunGoesOn warn_of_key(KeyWarning kind) {
+    RunGoesOn warn_of_key(UnusedKey kind) {
         if (strict_) {
             return stop(last_key_place() + ": " +
                         std::string(key_warning_texts[static_cast<int>(kind)].one_key));

@@ -15,7 +15,7 @@ namespace rpn {
 struct KeyRunSettings {
     PrintWhat print = PrintWhat::x;
     bool exact = false;
-    // A refused key stops the run as an error instead of a warning.
+    // A key refused, passed over or dropped stops the run as an error instead of a warning.
     bool strict = false;
     // The state goes back into the state file at the end of a run without errors.
     bool save = false;
@@ -42,7 +42,8 @@ TextBlocks standard_input_blocks();
 // at a text that ends inside a prompt, or at a token that cannot be typed or a text that cannot
 // be read, once the keys before it have been typed, with one line on standard error naming the
 // place, nothing printed and nothing saved. Refused keys give one warning for each word that
-// holds them. The state file, fresh from the program start, is read, and written only at the
+// holds them, and so do the keys that a prompt passes over and the digits that a full number
+// drops. The state file, fresh from the program start, is read, and written only at the
 // end and with save. Returns the exit status: 0, or 1 for those errors and for a state that
 // could not be kept.
 int run_keys(TextBlocks text, const KeyRunSettings& settings, StateFile& state_file);

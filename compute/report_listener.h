@@ -1,6 +1,5 @@
 // Who hears of each report as it is made, before anything is shown: a front end without a
-// screen learns of errors, refused keys and the keys that a prompt passes over here, and may
-// stop the run.
+// screen learns of errors and of the keys that go unused here, and may stop the run.
 #pragma once
 
 #include "compute/errors.h"
@@ -13,13 +12,16 @@ namespace rpn {
 // committed or saved.
 enum class RunGoesOn : std::uint8_t { yes, no };
 
+// Why a key goes unused: refused where the calculator takes no such key at that moment (the
+// screen beeps), passed over where a prompt waits for a key of its set, or dropped where a
+// digit finds its number's field full (both silent on the screen).
+enum class UnusedKey : std::uint8_t { refused, passed_over, field_full };
+
 class ReportListener {
   public:
     virtual ~ReportListener() = default;
     virtual RunGoesOn error_reported(ErrorKind kind) = 0;
-    virtual RunGoesOn key_refused(std::uint8_t key) = 0;
-    // A key outside a prompt's set, which the prompt passes over without a sound.
-    virtual RunGoesOn key_passed_over(std::uint8_t key) = 0;
+    virtual RunGoesOn key_unused(UnusedKey why, std::uint8_t key) = 0;
 };
 
 } // namespace rpn

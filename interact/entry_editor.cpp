@@ -137,9 +137,17 @@ class Entry {
     bool accepts(std::uint8_t key) const {
         return (is_digit(key) || (key == '.' && !point_seen_)) && length_ < field_.max_chars;
     }
-    bool beeps_when_refused(std::uint8_t key) const {
-        return !(is_digit(key) || is_in_set(key, command_keys.data()) || key == key_backspace ||
-                 key == 'm' || (key == 'e' && field_.main_entry));
+    // Why a key that is not accepted goes unused: a digit only because the field is full;
+    // none for the keys that the entry acts on.
+    std::optional<UnusedKey> unused_as(std::uint8_t key) const {
+        if (is_digit(key)) {
+            return UnusedKey::field_full;
+        }
+        if (is_in_set(key, command_keys.data()) || key == key_backspace || key == 'm' ||
+            (key == 'e' && field_.main_entry)) {
+            return std::nullopt;
+        }
+        return UnusedKey::refused;
     }
     void accept(std::uint8_t key);
     std::optional<EntryResult> edit(std::uint8_t key);
@@ -201,7 +209,8 @@ EntryResult Entry::run() {
             accept(key);
             continue;
         }
-        if (beeps_when_refused(key) && refuse_key(session_, key) == RunGoesOn::no) {
+        if (const std::optional<UnusedKey> unused = unused_as(key);
+            unused && report_unused_key(session_, *unused, key) == RunGoesOn::no) {
             return result(EntryEnd::stopped, CLX, 0.0);
         }
         if (key == 'm' && field_.main_entry && length_ == 0) {

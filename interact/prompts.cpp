@@ -68,7 +68,7 @@ void show_prompt(Console& console, std::string_view text) {
 std::optional<std::uint8_t> read_key_of(Session& session, const char* set) {
     std::optional<std::uint8_t> key = session.console.read_key(KeyWait::other);
     while (key && !is_in_set(*key, set)) {
-        if (pass_over_key(session, *key) == RunGoesOn::no) {
+        if (report_unused_key(session, UnusedKey::passed_over, *key) == RunGoesOn::no) {
             return std::nullopt;
         }
         key = session.console.read_key(KeyWait::other);

@@ -42,18 +42,15 @@ RunGoesOn report_error(Session& session, ErrorKind kind) {
     return RunGoesOn::yes;
 }
 
-RunGoesOn refuse_key(Session& session, std::uint8_t key) {
+RunGoesOn report_unused_key(Session& session, UnusedKey why, std::uint8_t key) {
     if (ReportListener* listener = session.report_listener;
-        listener != nullptr && listener->key_refused(key) == RunGoesOn::no) {
+        listener != nullptr && listener->key_unused(why, key) == RunGoesOn::no) {
         return RunGoesOn::no;
     }
-    beep(session.console);
+    if (why == UnusedKey::refused) {
+        beep(session.console);
+    }
     return RunGoesOn::yes;
-}
-
-RunGoesOn pass_over_key(Session& session, std::uint8_t key) {
-    ReportListener* listener = session.report_listener;
-    return listener != nullptr ? listener->key_passed_over(key) : RunGoesOn::yes;
 }
 
 } // namespace rpn

@@ -1,8 +1,8 @@
-// The one reporter: every error and every refused key reaches the user here, and only here.
+// The one reporter: every error and every unused key reaches the user here, and only here.
 // An error report shows the kind's message on the X line, beeps and waits for the key that
-// acknowledges it; a refused key beeps; a key that a prompt passes over shows nothing. The
-// reporter only shows: the cycle puts the snapshot back. The session's report listener, if
-// any, hears of each first and may stop the run.
+// acknowledges it; a refused key beeps; a key that a prompt passes over, or a digit that a full
+// field drops, shows nothing. The reporter only shows: the cycle puts the snapshot back. The
+// session's report listener, if any, hears of each first and may stop the run.
 #pragma once
 
 #include "compute/errors.h"
@@ -18,10 +18,8 @@ namespace rpn {
 // the run (nothing is shown then) or the keys end before the acknowledgement.
 RunGoesOn report_error(Session& session, ErrorKind kind);
 
-// The beep for a key that the entry line does not take, unless the listener stops the run.
-RunGoesOn refuse_key(Session& session, std::uint8_t key);
-
-// Tells the listener of a key that a prompt passes over; the screen passes over it silently.
-RunGoesOn pass_over_key(Session& session, std::uint8_t key);
+// Tells the listener of a key that goes unused, then beeps for a refused one unless the
+// listener stops the run; the screen passes over the others silently.
+RunGoesOn report_unused_key(Session& session, UnusedKey why, std::uint8_t key);
 
 } // namespace rpn

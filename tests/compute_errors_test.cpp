@@ -87,19 +87,14 @@ class RecordingListener final : public ReportListener {
         shown_before.push_back(testing::message_on_x_line(console_).has_value());
         return RunGoesOn::yes;
     }
-    RunGoesOn key_refused(std::uint8_t key) override {
-        refused.push_back(key);
-        return RunGoesOn::yes;
-    }
-    RunGoesOn key_passed_over(std::uint8_t key) override {
-        passed_over.push_back(key);
+    RunGoesOn key_unused(UnusedKey why, std::uint8_t key) override {
+        unused.emplace_back(why, key);
         return RunGoesOn::yes;
     }
 
     std::vector<ErrorKind> errors;
     std::vector<bool> shown_before;
-    std::vector<std::uint8_t> refused;
-    std::vector<std::uint8_t> passed_over;
+    std::vector<std::pair<UnusedKey, std::uint8_t>> unused;
 
   private:
     Console& console_;
@@ -110,16 +105,19 @@ TEST_F(ErrorReport, AListenerHearsOfEachReportBeforeItIsShown) {
     session.report_listener = &listener;
     device.add_keys("xy");
     report_error(session, TLOSS);
-    refuse_key(session, 'q');
-    pass_over_key(session, 'z');
+    report_unused_key(session, UnusedKey::refused, 'q');
+    report_unused_key(session, UnusedKey::passed_over, 'z');
+    report_unused_key(session, UnusedKey::field_full, '7');
     session.report_listener = nullptr;
     report_error(session, SING);
 
     EXPECT_EQ(listener.errors, std::vector<ErrorKind>{TLOSS});
     EXPECT_EQ(listener.shown_before, std::vector<bool>{false});
-    EXPECT_EQ(listener.refused, std::vector<std::uint8_t>{'q'});
-    // A key passed over stays silent: the beeps are those of the two errors and the refusal.
-    EXPECT_EQ(listener.passed_over, std::vector<std::uint8_t>{'z'});
+    const std::vector<std::pair<UnusedKey, std::uint8_t>> unused = {
+        {UnusedKey::refused, 'q'}, {UnusedKey::passed_over, 'z'}, {UnusedKey::field_full, '7'}};
+    EXPECT_EQ(listener.unused, unused);
+    // A key passed over and a digit dropped stay silent: the beeps are those of the two errors
+    // and the refusal.
     EXPECT_EQ(device.beeps(), 3u);
 }
 

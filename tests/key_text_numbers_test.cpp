@@ -111,8 +111,7 @@ class ErrorStopsTheRun final : public ReportListener {
         reported = kind;
         return RunGoesOn::no;
     }
-    RunGoesOn key_refused(std::uint8_t) override { return RunGoesOn::yes; }
-    RunGoesOn key_passed_over(std::uint8_t) override { return RunGoesOn::yes; }
+    RunGoesOn key_unused(UnusedKey, std::uint8_t) override { return RunGoesOn::yes; }
 
     std::optional<ErrorKind> reported;
 };

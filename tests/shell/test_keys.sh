@@ -223,7 +223,13 @@ check_table expect_refusal <<'CASES'
 an unknown key                       | --no-state -k 'Q'                | 0.000000000 | line 1, column 1: 'Q': the key is refused
 a second point                       | --no-state -k '1.2.3'            | 1.230000000 | line 1, column 4: '.' in '1.2.3': the key is refused
 the run goes on after a refusal      | --no-state -k '5 <Enter> K 2 *'  | 10.00000000 | line 1, column 11: 'K': the key is refused
+a digit past a full number           | --no-state -k '100 123456789012+' --exact | 12345679001 | line 1, column 16: '2' in '123456789012+': the digit is dropped: the number is full
+a digit past a signed exponent       | --no-state -k '1em123<Enter>' --exact | 1e-12 | line 1, column 6: '3' in '1em123<Enter>': the digit is dropped: the number is full
+a digit past three exponent digits   | --no-state -k '1e1234m<Enter>' --exact | 1e-123 | line 1, column 6: '4' in '1e1234m<Enter>': the digit is dropped: the number is full
 CASES
+check "digits dropped in one word, counted" 0 "12345679001" \
+    "rpncalc: warning: line 1, column 16: '2' in '123456789012345+': 4 digits dropped: the number is full" \
+    --no-state -k '100 123456789012345+' --exact
 # One warning for each word with refused keys, with their count and the first one's place;
 # with --strict the first stops the run.
 check "refused keys in two words" 0 "12.00000000" "rpncalc: warning: line 1, column 2: 'Q' in '1QQ': 2 keys refused
