@@ -8,7 +8,6 @@
 #include "interact/command_cycle.h"
 
 #include "compute/arithmetic.h"
-#include "compute/number_format.h"
 #include "compute/scientific.h"
 #include "compute/stack_commands.h"
 #include "console/console.h"
@@ -165,10 +164,9 @@ CycleResult run_command_cycle(Session& session, CalcState& state, StateFile& sta
     session.console.run_when_idle([&state_file] { save_completed_state(state_file); });
     show_stack_panel(session, state);
 
-    std::array<char, number_text_size> entry_buffer{};
     state.saved_last_x = state.last_x;
 
-    const EntryResult entry = enter_number(session, state, entry_buffer);
+    const EntryResult entry = enter_number(session, state);
     switch (entry.end) {
     case EntryEnd::stopped:
         return {CycleEnd::stopped, std::nullopt};

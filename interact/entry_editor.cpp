@@ -10,18 +10,20 @@
 #include "interact/entry_editor.h"
 
 #include "compute/checked_math.h"
+#include "compute/number_format.h"
 #include "console/console.h"
 #include "console/window.h"
+#include "interact/entry_text.h"
 #include "interact/reporter.h"
 #include "model/keys.h"
 #include "view/panels.h"
 #include "view/places.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace rpn {
 
@@ -32,32 +34,28 @@ struct Field {
     Place place;
     int cells;
     std::int16_t max_chars;
-    bool point_seen; // whether a decimal point is refused from the start
+    bool takes_point;
     bool main_entry;
 };
 
-// An exponent takes no point.
-constexpr Field main_field{entry_place, entry_cells, main_entry_max_chars, false, true};
-constexpr Field exponent_field{exponent_place, exponent_cells, exponent_max_digits, true, false};
+constexpr Field main_field{entry_place, entry_cells, main_entry_max_chars, true, true};
+constexpr Field exponent_field{exponent_place, exponent_cells, exponent_max_digits, false, false};
 
-// What the main entry and its exponent's entry decide between them about the stack and the
-// lift flags.
-struct LiftDecision {
-    bool lifted;
-    std::int16_t digit_lift;
-    std::int16_t recall_lift;
-};
+// The keys that end an entry.
+constexpr std::string_view entry_ending_keys{command_keys.data(), command_keys.size() - 1};
 
 // Significant digits of the text of X that an entry without typing reads back.
 constexpr int x_text_digits = 11;
 
-// An entry without typing reads this text back, so every command given without a typed
-// number works on X rounded to 11 significant digits. The text is printf's "%.*g", which
+// An entry without typing reads X's text back, so every command given without a typed number
+// works on X rounded to 11 significant digits. The text is printf's "%.*g", which
 // std::to_chars with a precision writes exactly, and faster.
-void write_x_text(EntryText text, double x) {
-    *std::to_chars(text.data(), text.data() + text.size() - 1, x, std::chars_format::general,
-                   x_text_digits)
-         .ptr = '\0';
+double x_read_back(double x) {
+    std::array<char, number_text_size> text;
+    const char* const end = std::to_chars(text.data(), text.data() + text.size(), x,
+                                          std::chars_format::general, x_text_digits)
+                                .ptr;
+    return read_number({text.data(), end});
 }
 
 // With Caps Lock on the terminal has already inverted the letters' case; inverting it back
@@ -84,13 +82,13 @@ std::optional<std::uint8_t> read_entry_key(Console& console, KeyWait wait) {
     return key;
 }
 
-// One call of the editor: its field, the outer window and the text typed so far.
+// One call of the editor: its field, the outer window, the text typed so far and whether the
+// stack has been lifted for it.
 class Entry {
   public:
-    Entry(Session& session, const CalcState& state, const Field& field, EntryText text,
-          LiftDecision& lift)
+    Entry(Session& session, const CalcState& state, const Field& field)
         : session_(session), console_(session.console), state_(state), field_(field),
-          outer_(session.console.info()), text_(text), lift_(lift), point_seen_(field.point_seen) {}
+          outer_(session.console.info()) {}
 
     EntryResult run();
 
@@ -124,18 +122,22 @@ class Entry {
         make_outer_current();
     }
     KeyWait key_wait() const {
-        return field_.main_entry && !accepted_ ? KeyWait::new_entry : KeyWait::entry_under_way;
+        return field_.main_entry && !text_.accepted() ? KeyWait::new_entry
+                                                      : KeyWait::entry_under_way;
+    }
+    // A number begun in the main entry lifts the stack once, while digit_lift is set.
+    bool lifts_new_number() const {
+        return field_.main_entry && state_.digit_lift != 0 && !lifted_;
     }
     EntryResult result(EntryEnd end, CommandCode command, double number,
-                       ErrorKind error = {}) const {
-        return {end, command, number, error, lift_.lifted, lift_.digit_lift, lift_.recall_lift};
-    }
+                       ErrorKind error = {}) const;
 
     void start_field();
     void show_stack();
-    void end_text() { text_[length_] = '\0'; }
     bool accepts(std::uint8_t key) const {
-        return (is_digit(key) || (key == '.' && !point_seen_)) && length_ < field_.max_chars;
+        const bool point = key == '.' && field_.takes_point && !text_.holds_point();
+        return (is_digit(key) || point) &&
+               text_.length() < static_cast<std::size_t>(field_.max_chars);
     }
     // Why a key that is not accepted goes unused: a digit only because the field is full;
     // none for the keys that the entry acts on.
@@ -143,13 +145,14 @@ class Entry {
         if (is_digit(key)) {
             return UnusedKey::field_full;
         }
-        if (is_in_set(key, command_keys.data()) || key == key_backspace || key == 'm' ||
+        if (is_in_set(key, entry_ending_keys) || key == key_backspace || key == 'm' ||
             (key == 'e' && field_.main_entry)) {
             return std::nullopt;
         }
         return UnusedKey::refused;
     }
     void accept(std::uint8_t key);
+    void type(char character);
     std::optional<EntryResult> edit(std::uint8_t key);
     void lift_for_new_number();
     void erase_last_character();
@@ -167,20 +170,26 @@ class Entry {
     const CalcState& state_;
     const Field& field_;
     const ConsoleInfo outer_;
-    const EntryText text_;
-    LiftDecision& lift_;
-    bool point_seen_;
-    int length_ = 0; // characters in the text
-    // Whether a character has been accepted: from then on the entry is what was typed, even
-    // once Backspace and the sign have taken its text back to nothing.
-    bool accepted_ = false;
+    EntryText text_;
+    bool lifted_ = false;
     int cursor_after_text_ = 1; // field column just after the last character typed
 };
+
+// Enter and a cancel clear both lift flags; any other key sets digit_lift, and recall_lift
+// once something has been typed (an exponent counts).
+EntryResult Entry::result(EntryEnd end, CommandCode command, double number, ErrorKind error) const {
+    EntryResult ended{end, command, number, error, lifted_, 0, 0};
+    if (end != EntryEnd::cleared && command != ENTER) {
+        ended.digit_lift = 1;
+        ended.recall_lift = text_.accepted() ? std::int16_t{1} : state_.recall_lift;
+    }
+    return ended;
+}
 
 // The stack as the entry has left it so far.
 void Entry::show_stack() {
     CalcState shown = state_;
-    if (lift_.lifted) {
+    if (lifted_) {
         lift_stack(shown.stack);
     }
     show_stack_panel(session_, shown);
@@ -199,7 +208,7 @@ void Entry::start_field() {
 EntryResult Entry::run() {
     start_field();
     std::uint8_t key = 0;
-    while (!is_in_set(key, command_keys.data())) {
+    while (!is_in_set(key, entry_ending_keys)) {
         const std::optional<std::uint8_t> read = read_entry_key(console_, key_wait());
         if (!read) {
             return result(EntryEnd::stopped, CLX, 0.0);
@@ -213,7 +222,7 @@ EntryResult Entry::run() {
             unused && report_unused_key(session_, *unused, key) == RunGoesOn::no) {
             return result(EntryEnd::stopped, CLX, 0.0);
         }
-        if (key == 'm' && field_.main_entry && length_ == 0) {
+        if (key == 'm' && field_.main_entry && text_.length() == 0) {
             break;
         }
         if (key == 'e' && field_.main_entry) {
@@ -232,10 +241,10 @@ EntryResult Entry::run() {
 // the sign of the text.
 std::optional<EntryResult> Entry::edit(std::uint8_t key) {
     if (key == key_backspace) {
-        if (length_ > 0) {
+        if (text_.length() > 0) {
             erase_last_character();
         }
-        if (length_ == 0) {
+        if (text_.length() == 0) {
             return cancel();
         }
     } else if (key == 'm') {
@@ -245,8 +254,7 @@ std::optional<EntryResult> Entry::edit(std::uint8_t key) {
 }
 
 void Entry::lift_for_new_number() {
-    lift_.lifted = true;
-    lift_.digit_lift = 0;
+    lifted_ = true;
     const int cursor = console_.cursor_column();
     use_normal_colours();
     make_outer_current();
@@ -257,101 +265,70 @@ void Entry::lift_for_new_number() {
 }
 
 void Entry::accept(std::uint8_t key) {
-    if (field_.main_entry && lift_.digit_lift != 0) {
+    if (lifts_new_number()) {
         lift_for_new_number();
     }
-    if (length_ == 0) {
+    type(static_cast<char>(key));
+}
+
+// The first character typed takes the place of whatever the field shows, X in a main entry.
+void Entry::type(char character) {
+    if (text_.length() == 0) {
         clear_field();
     }
-    text_[length_++] = static_cast<char>(key);
-    accepted_ = true;
-    end_text();
-    console_.put_char(key);
+    text_.type(character);
+    console_.put_char(static_cast<std::uint8_t>(character));
     cursor_after_text_ = console_.cursor_column();
-    if (key == '.') {
-        point_seen_ = true;
-    }
 }
 
 void Entry::erase_last_character() {
     console_.put_char(key_backspace);
     console_.put_char(' ');
     console_.put_char(key_backspace);
-    --length_;
-    if (text_[length_] == '.') {
-        point_seen_ = false;
-    }
-    end_text();
+    text_.erase_last();
     cursor_after_text_ = console_.cursor_column();
 }
 
 void Entry::change_sign() {
-    end_text();
     clear_field();
-    if (text_[0] == '-') {
-        std::memmove(text_.data(), text_.data() + 1, length_);
-        --length_;
-    } else {
-        std::memmove(text_.data() + 1, text_.data(), length_ + 1);
-        text_[0] = '-';
-        ++length_;
-    }
-    console_.put_string(std::string_view(text_.data(), length_));
+    text_.change_sign();
+    console_.put_string(text_.chars());
     cursor_after_text_ = console_.cursor_column();
 }
 
 EntryResult Entry::cancel() {
     leave_field();
-    text_[0] = '\0';
-    lift_.digit_lift = 0;
-    lift_.recall_lift = 0;
     return result(EntryEnd::cleared, CLX, 0.0);
 }
 
+// What was typed, or X's text when nothing was; in the exponent's field, what the field holds.
 EntryResult Entry::finish(std::uint8_t key) {
-    const CommandCode command = command_for_key(key);
-    lift_.digit_lift = 1;
-    if (accepted_) {
-        lift_.recall_lift = 1;
-    }
-    if (command == ENTER) {
-        lift_.digit_lift = 0;
-        lift_.recall_lift = 0;
-    }
-    if (accepted_) {
-        end_text();
-    } else if (field_.main_entry) {
-        write_x_text(text_, state_.stack[stack_x]);
-    }
+    const bool typed = text_.accepted() || !field_.main_entry;
+    const double number = typed ? text_.value() : x_read_back(state_.stack[stack_x]);
     leave_field();
-    return result(EntryEnd::command_key, command, std::atof(text_.data()));
+    return result(EntryEnd::command_key, command_for_key(key), number);
 }
 
 // On an empty field the mantissa is 1, and a number is begun: the stack lifts while digit_lift
-// is set, which the end of the exponent's entry settles.
+// is set.
 void Entry::begin_exponent() {
-    if (length_ > 0) {
+    if (text_.length() > 0) {
         make_outer_current();
         return;
     }
-    if (lift_.digit_lift != 0) {
-        lift_.lifted = true;
+    if (lifts_new_number()) {
+        lifted_ = true;
     }
-    clear_field();
-    text_[length_++] = '1';
-    accepted_ = true;
-    end_text();
-    console_.put_char('1');
-    cursor_after_text_ = console_.cursor_column();
+    type('1');
     make_outer_current();
     show_stack();
 }
 
+// A cancelled exponent leaves the mantissa entry going on: a number that "e" began has lifted
+// the stack, and lifts it no more.
 std::optional<EntryResult> Entry::run_exponent() {
     begin_exponent();
-    std::array<char, number_text_size> exponent_text{};
-    const EntryResult exponent =
-        Entry(session_, state_, exponent_field, exponent_text, lift_).run();
+    const EntryResult exponent = Entry(session_, state_, exponent_field).run();
     if (exponent.end == EntryEnd::stopped) {
         return exponent;
     }
@@ -361,10 +338,6 @@ std::optional<EntryResult> Entry::run_exponent() {
         console_.move_cursor(cursor_after_text_, 1);
         return std::nullopt;
     }
-    const bool enter = exponent.command == ENTER;
-    lift_.digit_lift = enter ? 0 : 1;
-    lift_.recall_lift = enter ? 0 : 1;
-    end_text();
     leave_field();
     return with_exponent(exponent.command, exponent.number);
 }
@@ -376,7 +349,7 @@ EntryResult Entry::with_exponent(CommandCode command, double exponent) {
     if (const std::optional<ErrorKind> error = checked::pow_error(10.0L, power_of_ten)) {
         return result(EntryEnd::out_of_range, command, 0.0, *error);
     }
-    const long double mantissa = std::strtold(text_.data(), nullptr);
+    const long double mantissa = text_.extended_value();
     const double value = static_cast<double>(mantissa * std::pow(10.0L, power_of_ten));
     if (const std::optional<ErrorKind> error = infinity_error(value)) {
         return result(EntryEnd::out_of_range, command, 0.0, *error);
@@ -386,14 +359,13 @@ EntryResult Entry::with_exponent(CommandCode command, double exponent) {
 
 } // namespace
 
-bool is_in_set(int c, const char* set) {
+bool is_in_set(int c, std::string_view set) {
     const char member = static_cast<char>(c & 0xFF);
-    return member != '\0' && std::strchr(set, member) != nullptr;
+    return member != '\0' && set.find(member) != std::string_view::npos;
 }
 
-EntryResult enter_number(Session& session, const CalcState& state, EntryText text) {
-    LiftDecision lift{false, state.digit_lift, state.recall_lift};
-    return Entry(session, state, main_field, text, lift).run();
+EntryResult enter_number(Session& session, const CalcState& state) {
+    return Entry(session, state, main_field).run();
 }
 
 } // namespace rpn

@@ -4,13 +4,12 @@
 #pragma once
 
 #include "compute/errors.h"
-#include "compute/number_format.h"
 #include "model/calc_state.h"
 #include "model/commands.h"
 #include "view/session.h"
 
 #include <cstdint>
-#include <span>
+#include <string_view>
 
 namespace rpn {
 
@@ -26,12 +25,9 @@ struct EntryColours {
 
 inline constexpr EntryColours cycle_colours{7, 0, 15, 0, 15, 0};
 
-// An entry's text buffer: the text of a number and its terminating NUL.
-using EntryText = std::span<char, number_text_size>;
-
-// Whether the low 8 bits of c are one of the characters of the NUL-terminated key set; the
-// code 0 is in no set.
-bool is_in_set(int c, const char* set);
+// Whether the low 8 bits of c are one of the characters of the key set; the code 0 is in no
+// set.
+bool is_in_set(int c, std::string_view set);
 
 // How an entry ended.
 enum class EntryEnd : std::uint8_t {
@@ -55,8 +51,7 @@ struct EntryResult {
 
 // The main entry on the X line. Shows X of the state, lifts the stack (on the screen, and in
 // its result) when a number is begun while digit_lift is set, takes "m" on an empty line as
-// CHS and "e" as the start of the exponent. An entry without typing writes X's text into the
-// text and reads it back.
-EntryResult enter_number(Session& session, const CalcState& state, EntryText text);
+// CHS and "e" as the start of the exponent. An entry without typing reads X back from its text.
+EntryResult enter_number(Session& session, const CalcState& state);
 
 } // namespace rpn

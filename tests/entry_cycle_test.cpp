@@ -108,8 +108,8 @@ std::array<bool, stack_depth> signs(const Stack& stack) {
 }
 
 // Once a character has been accepted the entry is what was typed, even where Backspace and the
-// sign have taken it back to nothing: that text reads as 0 and "m" on it is CHS. Each run
-// starts with PI (X pi, Y 1, Z 2, T 3, LASTx 9), so that X's own text would show through.
+// sign have taken it back to nothing: that text reads as 0 and "m" on it is CHS. The runs
+// begin with PI or a store (X pi or 2, LASTx 9), so that X's own text would show through.
 TEST(EntryLine, TypedSignedAndErasedTextIsWhatIsEntered) {
     struct EditCase {
         const char* name;
