@@ -3,10 +3,8 @@
 // complement. There is no header, version or checksum, and nothing is checked for range when
 // it is read back.
 //
-// A save never tears the file: the image goes into a new file in the same folder, is flushed
-// to the disk and then renamed over the old one, so a crash leaves either the old file or the
-// new one. Through a symbolic link the save goes to the link's final target, so that the link
-// stays. A file that exists but cannot be read is never written over: it may hold the user's
+// A save (state_save.cpp) never tears the file. Through a symbolic link the save goes to the
+// link's final target, so that the link stays. A file that exists but cannot be read is never written over: it may hold the user's
 // numbers (a file of another owner, say), and a run that started from zeros would lose them.
 // Nor is a file that the user named but that is no state file by its size, nor one that the
 // user made read-only. A save keeps the file's permission bits.
@@ -15,13 +13,10 @@
 #include "model/calc_state.h"
 #include "persist/state_file_internal.h"
 
-#include <algorithm>
 #include <bit>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -97,195 +92,9 @@ std::uint64_t get_little_endian(const StateImage& image, std::size_t offset, std
 constexpr char state_folder_name[] = "rpncalc";
 constexpr char state_file_name[] = "calc.$$$";
 
-// Only the owner may look into the folders that are made for the state file.
-constexpr mode_t private_folder_mode = 0700;
-
-// The temporary file is ".<state file's name>.rpncalc-" and six letters or digits that mkstemp
-// picks: a hidden name with the program's mark, which no user would give a file of their own,
-// so that the cleanup at start never takes one for a leftover.
-constexpr char temporary_file_prefix[] = ".";
-constexpr char temporary_file_marker[] = ".rpncalc-";
-constexpr char temporary_unique_template[] = "XXXXXX";
-constexpr std::size_t temporary_unique_length = sizeof temporary_unique_template - 1;
-
-// mkstemp makes the temporary file with this mode, and a leftover has it unless the save had
-// already given it the mode of the file it was to replace.
-constexpr mode_t temporary_file_mode = 0600;
-constexpr mode_t permission_bits = 0777;
-
-// A save writes 132 bytes and renames them within moments; a temporary file this old was left
-// by a save that never ended. A younger one may be another instance's save on its way.
-constexpr std::time_t abandoned_temporary_age_seconds = 10;
-
 // Why a save fails where no place for the state file could be formed.
 constexpr char no_state_file_place[] =
     "no place for the state file, as neither XDG_STATE_HOME (an absolute path) nor HOME is set";
-
-// As Linux, give up after this many symbolic links (ELOOP).
-constexpr int symbolic_link_limit = 40;
-
-std::error_code last_system_error() {
-    return {errno, std::system_category()};
-}
-
-// The folder of a file, "." for a bare name.
-std::filesystem::path folder_of(const std::filesystem::path& file) {
-    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-}
-
-// Follows the symbolic links at path to the file that a write through it reaches, which need
-// not exist yet (a dangling link names the file to make).
-std::error_code resolve_links(std::filesystem::path& path) {
-    for (int followed = 0;; ++followed) {
-        struct stat status {};
-        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
-            return {};
-        }
-        if (followed == symbolic_link_limit) {
-            return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-        }
-        std::error_code error;
-        const std::filesystem::path link = std::filesystem::read_symlink(path, error);
-        if (error) {
-            return error;
-        }
-        path = link.is_absolute() ? link : folder_of(path) / link;
-    }
-}
-
-// Makes the folder with private_folder_mode, which mkdir would narrow by the umask: under a
-// umask such as 0277 the owner could not write in the folder made for the state file.
-int make_private_folder(const std::filesystem::path& folder) {
-    if (::mkdir(folder.c_str(), private_folder_mode) != 0) {
-        return -1;
-    }
-    return ::chmod(folder.c_str(), private_folder_mode);
-}
-
-// Makes the folder with private_folder_mode, and before it each missing folder above it;
-// folders that exist already keep their mode. Only what is missing is touched.
-std::error_code make_private_folders(const std::filesystem::path& folder) {
-    if (make_private_folder(folder) == 0 || errno == EEXIST) {
-        return {};
-    }
-    const std::filesystem::path above = folder.parent_path();
-    if (errno != ENOENT || above.empty() || above == folder) {
-        return last_system_error();
-    }
-    if (const std::error_code error = make_private_folders(above)) {
-        return error;
-    }
-    return make_private_folder(folder) == 0 ? std::error_code{} : last_system_error();
-}
-
-// Makes the temporary file from the template in name (mkstemp fills in its unique part) and
-// returns its descriptor, or -1 with errno set. The folders are made only when the file
-// cannot be made for want of one, so that a save in place costs no look along the path.
-int make_temporary_file(std::string& name, const std::filesystem::path& folder,
-                        MissingFolders missing_folders) {
-    const std::string name_template = name;
-    const int fd = ::mkstemp(name.data());
-    if (fd >= 0 || errno != ENOENT || missing_folders != MissingFolders::are_made) {
-        return fd;
-    }
-    if (const std::error_code error = make_private_folders(folder)) {
-        errno = error.value();
-        return -1;
-    }
-    name = name_template;
-    return ::mkstemp(name.data());
-}
-
-// The permission bits that the file at target gets from a save: those that it has, or for a
-// new file temporary_file_mode, which mode holds already. A file without its owner's write bit
-// was made read-only on purpose, and is not replaced.
-std::error_code mode_for_replacing(const std::filesystem::path& target, mode_t& mode) {
-    struct stat status {};
-    if (::stat(target.c_str(), &status) != 0) {
-        return errno == ENOENT || errno == ENOTDIR ? std::error_code{} : last_system_error();
-    }
-    if ((status.st_mode & S_IWUSR) == 0) {
-        return std::make_error_code(std::errc::permission_denied);
-    }
-    mode = status.st_mode & permission_bits;
-    return {};
-}
-
-// Writes all the bytes, going on after short writes and interrupted calls.
-std::error_code write_all(int fd, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0) {
-            return last_system_error();
-        }
-        if (written == 0) {
-            return std::make_error_code(std::errc::io_error);
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-    }
-    return {};
-}
-
-std::error_code sync_to_disk(int fd) {
-    int result = 0;
-    do {
-        result = ::fsync(fd);
-    } while (result != 0 && errno == EINTR);
-    return result == 0 ? std::error_code{} : last_system_error();
-}
-
-// Flushes the folder's entries, so that the rename itself survives a crash. A file system
-// that cannot sync a folder (EINVAL) has done the rename all the same.
-std::error_code sync_folder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return last_system_error();
-    }
-    std::error_code error = sync_to_disk(fd);
-    if (error == std::errc::invalid_argument) {
-        error.clear();
-    }
-    if (::close(fd) != 0 && !error) {
-        error = last_system_error();
-    }
-    return error;
-}
-
-// The temporary file's name for the state file `file_name`, before mkstemp fills its
-// unique part.
-std::string temporary_file_name(std::string_view file_name) {
-    std::string name = temporary_file_prefix;
-    name += file_name;
-    name += temporary_file_marker;
-    name += temporary_unique_template;
-    return name;
-}
-
-// Whether name is that of a temporary file made for the state file `file_name`.
-bool is_temporary_name(std::string_view name, std::string_view file_name) {
-    const std::string pattern = temporary_file_name(file_name);
-    const std::size_t fixed_length = pattern.size() - temporary_unique_length;
-    if (name.size() != pattern.size() ||
-        name.substr(0, fixed_length) != pattern.substr(0, fixed_length)) {
-        return false;
-    }
-    return std::all_of(
-        name.begin() + static_cast<std::ptrdiff_t>(fixed_length), name.end(),
-        [](char character) { return std::isalnum(static_cast<unsigned char>(character)) != 0; });
-}
-
-// Whether a file with a temporary file's name (its lstat status) is one that a save by this
-// user made and abandoned. Each test rules out a file of the user's or another's that merely
-// looks like one: a link, a folder, another owner, a mode or a size that no save gives.
-bool is_abandoned_temporary(const struct stat& status, uid_t user, std::time_t abandoned_before) {
-    return S_ISREG(status.st_mode) && status.st_uid == user &&
-           (status.st_mode & 07777) == temporary_file_mode &&
-           (status.st_size == 0 || status.st_size == static_cast<off_t>(state_file_size)) &&
-           status.st_mtime < abandoned_before;
-}
 
 // 'path', quoted as the messages show it.
 std::string quoted(const std::filesystem::path& path) {
@@ -463,48 +272,6 @@ bool load_state_file(StateFile& file, CalcState& state) {
     return true;
 }
 
-std::error_code save_state_image(const std::filesystem::path& path, const StateImage& image,
-                                 MissingFolders missing_folders, RenameFunction rename_file) {
-    if (path.empty()) {
-        return std::make_error_code(std::errc::no_such_file_or_directory);
-    }
-    std::filesystem::path target = path;
-    if (const std::error_code error = resolve_links(target)) {
-        return error;
-    }
-    mode_t mode = temporary_file_mode;
-    if (const std::error_code error = mode_for_replacing(target, mode)) {
-        return error;
-    }
-    // The new file must be in the same folder as the target for the rename to replace it.
-    const std::filesystem::path folder = folder_of(target);
-    std::string temporary_name =
-        (folder / temporary_file_name(target.filename().native())).native();
-    const int fd = make_temporary_file(temporary_name, folder, missing_folders);
-    if (fd < 0) {
-        return last_system_error();
-    }
-    std::error_code error = write_all(fd, image);
-    if (!error) {
-        error = sync_to_disk(fd);
-    }
-    // Last, so that a save cut short leaves a file that the cleanup at start knows for its own.
-    if (!error && ::fchmod(fd, mode) != 0) {
-        error = last_system_error();
-    }
-    if (::close(fd) != 0 && !error) {
-        error = last_system_error();
-    }
-    if (!error && rename_file(temporary_name.c_str(), target.c_str()) != 0) {
-        error = last_system_error();
-    }
-    if (error) {
-        ::unlink(temporary_name.c_str());
-        return error;
-    }
-    return sync_folder(folder);
-}
-
 namespace {
 
 // Why a file that the user named is no longer one to save over: it was a state file, or
@@ -539,9 +306,9 @@ bool save_image(StateFile& file, const StateImage& image) {
     const MissingFolders missing_folders = file.place == StateFilePlace::default_place
                                                ? MissingFolders::are_made
                                                : MissingFolders::are_an_error;
-    if (const std::error_code error =
-            save_state_image(file.path, image, missing_folders, ::rename)) {
-        file.save_failure = error.message();
+    if (const std::optional<std::string> failure =
+            save_state_image(file.path, image, missing_folders, every_step_goes_on)) {
+        file.save_failure = *failure;
         return false;
     }
     file.image_in_file = image;
@@ -562,26 +329,6 @@ void note_completed_state(StateFile& file, const CalcState& state) {
 void save_completed_state(StateFile& file) {
     if (file.completed_state && file.completed_state != file.image_in_file) {
         save_image(file, *file.completed_state);
-    }
-}
-
-void remove_abandoned_temporary_files(const StateFile& file) {
-    std::filesystem::path target = file.path;
-    if (target.empty() || resolve_links(target)) {
-        return;
-    }
-    const std::string file_name = target.filename().string();
-    const std::time_t abandoned_before = std::time(nullptr) - abandoned_temporary_age_seconds;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder_of(target), error), end;
-         !error && entry != end; entry.increment(error)) {
-        const std::filesystem::path& temporary = entry->path();
-        struct stat status {};
-        if (is_temporary_name(temporary.filename().string(), file_name) &&
-            ::lstat(temporary.c_str(), &status) == 0 &&
-            is_abandoned_temporary(status, ::geteuid(), abandoned_before)) {
-            ::unlink(temporary.c_str());
-        }
     }
 }
 

@@ -88,9 +88,9 @@ void note_completed_state(StateFile& file, const CalcState& state);
 void save_completed_state(StateFile& file);
 
 // Removes the temporary files that saves cut short (a kill, a crash, a power cut) left
-// beside the state file: only regular files with the temporary name of this state file,
-// owned by this user, of mode 0600 and 0 or 132 bytes. One less than ten seconds old is left
-// alone: it may belong to another instance that is saving at this moment.
+// beside the state file: only regular files with the temporary name of this state file, of 0
+// or 132 bytes, with the owner and mode that a save gives them, and that no process holds
+// locked (a save on its way holds its temporary file locked until it ends).
 void remove_abandoned_temporary_files(const StateFile& file);
 
 // One line for each thing that stands in the way of the state being kept: a file that could

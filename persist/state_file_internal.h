@@ -1,24 +1,55 @@
-// The save of the state file with its rename step passed in, so that a test can interrupt a
-// save between writing the new file and putting it in place.
+// The save of the state file step by step, with a hook after each step, so that a test can
+// fail a save, or kill it, between any two of its steps.
 #pragma once
 
 #include "persist/state_file.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
 #include <system_error>
 
 namespace rpn {
 
-// Renames the file `from` over `to`; returns 0 on success, else -1 with errno set (as rename).
-using RenameFunction = int (*)(const char* from, const char* to);
+// The steps of a save, in their order. Until renamed, the target is as it was.
+enum class SaveStep : std::uint8_t {
+    temporary_made,  // the new file, empty, locked, owner-only
+    image_written,   // the image in it
+    properties_kept, // the target's owner, group, mode, ACL and extended attributes on it
+    synced,          // on the disk
+    renamed,         // in the target's place
+    folder_synced,   // the rename on the disk
+};
+
+// Runs after each step of a save; an error fails the save there, as if the step had failed.
+using SaveStepHook = std::error_code (*)(SaveStep step);
+
+// The hook of a real save: every step goes on.
+std::error_code every_step_goes_on(SaveStep step);
 
 // Whether a save makes the folders of the file that are missing, or fails for want of them.
 enum class MissingFolders { are_made, are_an_error };
 
 // Writes the image into a new file beside `path`'s final target (past every symbolic link)
-// and moves it over the target with rename_file. Returns the error of the step that failed,
-// empty on success; on any failure the new file is removed and the target left as it was.
-std::error_code save_state_image(const std::filesystem::path& path, const StateImage& image,
-                                 MissingFolders missing_folders, RenameFunction rename_file);
+// and renames it over the target. Returns why the save failed, none on success; on any
+// failure the new file is removed and the target left as it was.
+std::optional<std::string> save_state_image(const std::filesystem::path& path,
+                                            std::span<const std::uint8_t> image,
+                                            MissingFolders missing_folders,
+                                            SaveStepHook after_step);
+
+// Goes through every step of a save but the rename, then removes the new file: why a save to
+// `path` would fail, none when it would succeed. The target is left as it was.
+std::optional<std::string> try_state_save(const std::filesystem::path& path,
+                                          MissingFolders missing_folders);
+
+// Follows the symbolic links at path to the file that a write through it reaches, which need
+// not exist yet (a dangling link names the file to make).
+std::error_code resolve_links(std::filesystem::path& path);
+
+// The folder of a file, "." for a bare name.
+std::filesystem::path folder_of(const std::filesystem::path& file);
 
 } // namespace rpn

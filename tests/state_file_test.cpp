@@ -5,6 +5,9 @@
 
 #include <bit>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -306,32 +309,112 @@ TEST_F(StateFileTest, SaveMakesMissingFoldersAndTheFileForTheOwnerOnly) {
     EXPECT_EQ(read_bytes(state_file.path), bytes_of(hand_written_image));
 }
 
-// What the interrupted save had written when it came to the rename.
-std::string interrupted_temporary_name;
-Bytes interrupted_temporary_bytes;
+// The step at which the hook fails or kills the save, and what the temporary file held then.
+SaveStep stopping_step = SaveStep::temporary_made;
+std::set<std::string> entries_at_stop;
 
-int rename_interrupted(const char* from, const char*) {
-    interrupted_temporary_name = from;
-    interrupted_temporary_bytes = read_bytes(from);
-    errno = EIO;
-    return -1;
+constexpr SaveStep every_save_step[] = {
+    SaveStep::temporary_made, SaveStep::image_written, SaveStep::properties_kept,
+    SaveStep::synced,         SaveStep::renamed,       SaveStep::folder_synced,
+};
+
+fs::path hooked_folder;
+
+std::error_code fail_at_stopping_step(SaveStep step) {
+    if (step != stopping_step) {
+        return {};
+    }
+    entries_at_stop = entries_of(hooked_folder);
+    return std::make_error_code(std::errc::io_error);
 }
 
-TEST_F(StateFileTest, SaveInterruptedBeforeRenameLeavesOldFileAndNoTemporary) {
+std::error_code kill_at_stopping_step(SaveStep step) {
+    if (step == stopping_step) {
+        ::raise(SIGKILL);
+    }
+    return {};
+}
+
+TEST_F(StateFileTest, ASaveThatFailsAtAnyStepLeavesTheOldFileOrTheNewAndNoTemporary) {
     const Bytes old_file(state_file_size, 0xAA);
-    write_bytes(state_path, old_file);
-    interrupted_temporary_name.clear();
-    interrupted_temporary_bytes.clear();
+    hooked_folder = folder;
+    for (const SaveStep step : every_save_step) {
+        SCOPED_TRACE(static_cast<int>(step));
+        write_bytes(state_path, old_file);
+        stopping_step = step;
+        EXPECT_EQ(save_state_image(state_path, hand_written_image, MissingFolders::are_made,
+                                   fail_at_stopping_step),
+                  "Input/output error");
+        const bool renamed = step >= SaveStep::renamed;
+        EXPECT_EQ(entries_at_stop.size(), renamed ? 1u : 2u) << "the new file beside the old";
+        EXPECT_EQ(read_bytes(state_path), renamed ? bytes_of(hand_written_image) : old_file);
+        EXPECT_EQ(entries_of(folder), std::set<std::string>{"calc.$$$"});
+    }
+}
 
-    EXPECT_EQ(save_state_image(state_path, hand_written_image, MissingFolders::are_made,
-                               rename_interrupted),
-              std::errc::io_error);
+// A start's cleanup at any step of a save on its way: the save's temporary file is held locked
+// and stays, whatever its age, and the save succeeds.
+std::error_code clean_up_as_another_start(SaveStep) {
+    const std::time_t an_hour_ago = ::time(nullptr) - 3600;
+    const struct timespec times[2] = {{an_hour_ago, 0}, {an_hour_ago, 0}};
+    for (const std::string& name : entries_of(hooked_folder)) {
+        ::utimensat(AT_FDCWD, (hooked_folder / name).c_str(), times, 0);
+    }
+    remove_abandoned_temporary_files(StateFile(hooked_folder / "calc.$$$"));
+    return {};
+}
 
-    // The new file was complete, beside the old one, when the save was cut short.
-    EXPECT_EQ(fs::path(interrupted_temporary_name).parent_path(), folder);
-    EXPECT_EQ(interrupted_temporary_bytes, bytes_of(hand_written_image));
-    EXPECT_EQ(read_bytes(state_path), old_file);
-    EXPECT_EQ(entries_of(folder), std::set<std::string>{"calc.$$$"});
+TEST_F(StateFileTest, AStartNeverRemovesTheTemporaryFileOfASaveOnItsWay) {
+    hooked_folder = folder;
+    write_bytes(state_path, Bytes(state_file_size, 0xAA));
+    for (const SaveStep step : every_save_step) {
+        SCOPED_TRACE(static_cast<int>(step));
+        EXPECT_EQ(save_state_image(state_path, hand_written_image, MissingFolders::are_made,
+                                   clean_up_as_another_start),
+                  std::nullopt);
+        EXPECT_EQ(read_bytes(state_path), bytes_of(hand_written_image));
+    }
+}
+
+// A save killed (SIGKILL, in a child process) after each of its steps, in a folder of mode
+// 0755 under the umask 0277, over a file of mode 0644 and over none: the next start's cleanup
+// leaves nothing but the old file or the new one.
+TEST_F(StateFileTest, ASaveKilledAtAnyStepLeavesNothingThatTheNextStartKeeps) {
+    const Bytes old_file(state_file_size, 0xAA);
+    for (const bool over_a_file : {true, false}) {
+        for (const SaveStep step : every_save_step) {
+            SCOPED_TRACE(std::string(over_a_file ? "over a file, " : "new file, ") + "step " +
+                         std::to_string(static_cast<int>(step)));
+            fs::remove(state_path);
+            if (over_a_file) {
+                write_bytes(state_path, old_file);
+                fs::permissions(state_path, static_cast<fs::perms>(0644));
+            }
+            stopping_step = step;
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::umask(0277);
+                save_state_image(state_path, hand_written_image, MissingFolders::are_made,
+                                 kill_at_stopping_step);
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            const bool renamed = step >= SaveStep::renamed;
+            EXPECT_EQ(entries_of(folder).size(), over_a_file && !renamed ? 2u : 1u)
+                << "the temporary file left behind";
+
+            state_file = StateFile(state_path);
+            remove_abandoned_temporary_files(state_file);
+            if (!renamed && !over_a_file) {
+                EXPECT_TRUE(fs::is_empty(folder));
+                continue;
+            }
+            EXPECT_EQ(entries_of(folder), std::set<std::string>{"calc.$$$"});
+            EXPECT_EQ(read_bytes(state_path), renamed ? bytes_of(hand_written_image) : old_file);
+        }
+    }
 }
 
 // Folder permissions do not stop root, so as root the save runs in a child process that

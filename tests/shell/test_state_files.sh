@@ -157,8 +157,8 @@ check "a start beside the user's files" 0 "1.000000000" "" --state taxes.calc -k
 [ "$(cat taxes.calc.backup taxes.calc.2024v1)" = $'precious\nv2' ] ||
     fail "the start removed the user's taxes.calc.backup or taxes.calc.2024v1"
 # Leftovers, each failing one condition of an abandoned save's temporary file (a regular file
-# of this user with the temporary name of this state file, mode 0600, 0 or 132 bytes, older
-# than 10 s), and two that meet all of them.
+# of this user with the temporary name of this state file, mode 0600, 0 or 132 bytes, that no
+# process holds locked), and three that meet all of them, whatever their age.
 while IFS='|' read -r what name mode size age kind owner expected; do
     [[ $what =~ ^[[:space:]]*(#|$) ]] && continue
     read -r name mode size age kind owner expected <<<"$name $mode $size $age $kind $owner $expected"
@@ -173,6 +173,11 @@ while IFS='|' read -r what name mode size age kind owner expected; do
     [ "$owner" = nobody ] && chown nobody "$target"
     touch -h -d "-$age seconds" "$name"
     [ "$kind" = link ] && touch -d "-$age seconds" "$target"
+    if [ "$kind" = locked ]; then
+        # A save on its way holds its file locked until it ends: here the shell does.
+        exec {held}<"$name"
+        flock "$held"
+    fi
     cases+=("$(trimmed "$what")|$name|$expected")
 done <<'CASES'
 # what                         | name                         | mode | size | age  | kind | owner  | expected
@@ -186,7 +191,8 @@ another user's                 | .taxes.calc.rpncalc-n0b0dy   | 600  | 132  | 36
 mode 0644                      | .taxes.calc.rpncalc-m0de64   | 644  | 132  | 3600 | file | user   | kept
 131 bytes                      | .taxes.calc.rpncalc-s1ze31   | 600  | 131  | 3600 | file | user   | kept
 1 byte                         | .taxes.calc.rpncalc-s1ze01   | 600  | 1    | 3600 | file | user   | kept
-a save on its way              | .taxes.calc.rpncalc-y0ung0   | 600  | 132  | 0    | file | user   | kept
+a young one                    | .taxes.calc.rpncalc-y0ung0   | 600  | 132  | 0    | file | user   | removed
+a save on its way, held locked | .taxes.calc.rpncalc-l0ck3d   | 600  | 132  | 3600 | locked | user | kept
 CASES
 mkdir .taxes.calc.rpncalc-f0ld3r
 touch -d '-1 hour' .taxes.calc.rpncalc-f0ld3r
@@ -198,6 +204,7 @@ for entry in "${cases[@]}"; do
     [ "$found" = "$expected" ] || fail "the start $found $what ($name)"
 done
 [ -e .taxes.calc.rpncalc-l1nk00.target ] || fail "the start removed a link's target"
+exec {held}<&-
 cd "$WORK/cwd" || exit 2
 
 # Only the default state folder is made: a missing folder of a --state file fails the save,

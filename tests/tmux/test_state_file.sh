@@ -20,8 +20,8 @@ wait_for_text "Y:  42.00000000"
 send_keys Escape
 expect_exit_status_0
 
-# A save cut short leaves its temporary file: the next start removes it, but not a new one that
-# may be another instance's save on its way, nor files that are not the calculator's.
+# A save cut short leaves its temporary file: the next start removes it, but not one that
+# another instance's save on its way holds locked, nor files that are not the calculator's.
 abandoned="$state_folder/"'.calc.$$$.rpncalc-a1B2c3'
 on_its_way="$state_folder/"'.calc.$$$.rpncalc-x9Y8z7'
 not_a_temporary="$state_folder/"'calc.$$$.a1B2c3'
@@ -30,7 +30,9 @@ touch -d '1 minute ago' "$abandoned"
 : >"$on_its_way"
 : >"$not_a_temporary"
 chmod 600 "$abandoned" "$on_its_way" "$not_a_temporary"
-touch -d '1 minute ago' "$not_a_temporary"
+touch -d '1 minute ago' "$not_a_temporary" "$on_its_way"
+exec {held}<"$on_its_way"
+flock "$held"
 start_calculator
 wait_for_calculator
 [ -e "$abandoned" ] && fail "the abandoned temporary file is still there"
@@ -38,6 +40,7 @@ wait_for_calculator
 [ -e "$not_a_temporary" ] || fail "a file that is not a temporary one was removed"
 send_keys Escape
 expect_exit_status_0
+exec {held}<&-
 rm -f "$on_its_way" "$not_a_temporary"
 
 # The calculator as an unprivileged user (as root, permissions would stop nothing), from a copy

@@ -1,0 +1,470 @@
+// The atomic save of the state file and the cleanup of what a save cut short left behind.
+//
+// A save never tears the file: the image goes into a new file in the same folder, is flushed
+// to the disk and then renamed over the old one, so a crash leaves either the old file or the
+// new one. All of it works relative to the folder, opened once, so that a path near PATH_MAX
+// is saved as well as a short one.
+//
+// The new file (the temporary file) is made owner-only whatever the umask, and its maker holds
+// an flock on it until the save has ended. A save killed before its rename leaves the
+// temporary file behind; the cleanup at the next start removes it, and only it: a file with
+// the temporary name of this state file that no process holds locked, of the size of an image
+// (or empty), and with the owner and mode that a save gives its temporary file, at its making
+// or once the target's have been put on it.
+#include "persist/state_file.h"
+#include "persist/state_file_internal.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace rpn {
+
+namespace {
+
+// Only the owner may look into the folders that are made for the state file.
+constexpr mode_t private_folder_mode = 0700;
+
+// The temporary file is ".<state file's name>.rpncalc-" and six letters or digits: a hidden
+// name with the program's mark, which no user would give a file of their own.
+constexpr char temporary_file_prefix[] = ".";
+constexpr char temporary_file_marker[] = ".rpncalc-";
+constexpr char temporary_unique_template[] = "XXXXXX";
+constexpr std::size_t temporary_unique_length = sizeof temporary_unique_template - 1;
+constexpr std::string_view unique_characters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// As mkstemp, give up after this many names taken (EEXIST).
+constexpr int temporary_name_attempts = 100;
+
+// The temporary file's mode from its making, whatever the umask.
+constexpr mode_t temporary_file_mode = 0600;
+constexpr mode_t umask_for_temporary_file = 0077;
+// The bits of a mode that a save keeps.
+constexpr mode_t kept_mode_bits = 0777;
+
+// As Linux, give up after this many symbolic links (ELOOP).
+constexpr int symbolic_link_limit = 40;
+
+// A file descriptor, closed when it goes out of scope.
+class Descriptor {
+  public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+  private:
+    int fd_ = -1;
+};
+
+std::string error_text(int error) {
+    return std::error_code(error, std::system_category()).message();
+}
+
+std::string last_error_text() {
+    return error_text(errno);
+}
+
+std::error_code last_system_error() {
+    return {errno, std::system_category()};
+}
+
+// Makes the folder with private_folder_mode, which mkdir would narrow by the umask: under a
+// umask such as 0277 the owner could not write in the folder made for the state file.
+int make_private_folder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), private_folder_mode) != 0) {
+        return -1;
+    }
+    return ::chmod(folder.c_str(), private_folder_mode);
+}
+
+// Makes the folder with private_folder_mode, and before it each missing folder above it;
+// folders that exist already keep their mode. Only what is missing is touched.
+std::error_code make_private_folders(const std::filesystem::path& folder) {
+    if (make_private_folder(folder) == 0 || errno == EEXIST) {
+        return {};
+    }
+    const std::filesystem::path above = folder.parent_path();
+    if (errno != ENOENT || above.empty() || above == folder) {
+        return last_system_error();
+    }
+    if (const std::error_code error = make_private_folders(above)) {
+        return error;
+    }
+    return make_private_folder(folder) == 0 ? std::error_code{} : last_system_error();
+}
+
+int open_folder(const std::filesystem::path& folder) {
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Opens the target's folder; the folders are made only when it is missing, so that a save in
+// place costs no look along the path.
+std::optional<std::string> open_target_folder(const std::filesystem::path& folder,
+                                              MissingFolders missing_folders, Descriptor& fd) {
+    fd = Descriptor(open_folder(folder));
+    if (!fd && errno == ENOENT && missing_folders == MissingFolders::are_made) {
+        if (const std::error_code error = make_private_folders(folder)) {
+            return error.message();
+        }
+        fd = Descriptor(open_folder(folder));
+    }
+    return fd ? std::nullopt : std::optional(last_error_text());
+}
+
+// Writes all the bytes, going on after short writes and interrupted calls.
+std::optional<std::string> write_all(int fd, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            return last_error_text();
+        }
+        if (written == 0) {
+            return error_text(EIO);
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+    return std::nullopt;
+}
+
+// Flushes the file, or the folder's entries. A file system that cannot sync a folder (EINVAL)
+// has done the rename all the same.
+std::optional<std::string> sync_to_disk(int fd) {
+    int result = 0;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 || errno == EINVAL ? std::nullopt : std::optional(last_error_text());
+}
+
+int lock(int fd, int operation) {
+    int result = 0;
+    do {
+        result = ::flock(fd, operation);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// Whether the name in the folder is the file open at fd.
+bool names_the_file(int folder, const std::string& name, int fd) {
+    struct stat named {};
+    struct stat opened {};
+    return ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(fd, &opened) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
+// The temporary file's name for the state file `file_name`, before its unique part is
+// filled in.
+std::string temporary_file_name(std::string_view file_name) {
+    std::string name = temporary_file_prefix;
+    name += file_name;
+    name += temporary_file_marker;
+    name += temporary_unique_template;
+    return name;
+}
+
+// Whether name is that of a temporary file made for the state file `file_name`.
+bool is_temporary_name(std::string_view name, std::string_view file_name) {
+    const std::string pattern = temporary_file_name(file_name);
+    const std::size_t fixed_length = pattern.size() - temporary_unique_length;
+    if (name.size() != pattern.size() ||
+        name.substr(0, fixed_length) != pattern.substr(0, fixed_length)) {
+        return false;
+    }
+    return std::all_of(
+        name.begin() + static_cast<std::ptrdiff_t>(fixed_length), name.end(),
+        [](char character) { return std::isalnum(static_cast<unsigned char>(character)) != 0; });
+}
+
+// Fills the last temporary_unique_length characters of the name with random letters and
+// digits; the clock stands in where the system has no random bytes to give.
+void fill_unique_part(std::string& name) {
+    std::array<unsigned char, temporary_unique_length> random{};
+    if (::getrandom(random.data(), random.size(), GRND_NONBLOCK) !=
+        static_cast<ssize_t>(random.size())) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        auto seed = static_cast<std::uint64_t>(now.tv_nsec) ^
+                    (static_cast<std::uint64_t>(::getpid()) << 32U);
+        for (unsigned char& byte : random) {
+            byte = static_cast<unsigned char>(seed);
+            seed = seed * 6364136223846793005U + 1442695040888963407U;
+        }
+    }
+    const std::size_t start = name.size() - temporary_unique_length;
+    for (std::size_t index = 0; index < temporary_unique_length; ++index) {
+        name[start + index] = unique_characters[random[index] % unique_characters.size()];
+    }
+}
+
+// Makes the file with temporary_file_mode, which the umask would narrow: under a umask such as
+// 0277 the cleanup could not tell the leftover from a file of the user's.
+int make_owner_only_file(int folder, const std::string& name) {
+    const mode_t umask_before = ::umask(umask_for_temporary_file);
+    const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                            temporary_file_mode);
+    const int open_error = errno;
+    ::umask(umask_before);
+    errno = open_error;
+    return fd;
+}
+
+// The file that a save replaces, as the save found it: its status, and a descriptor to read
+// its attributes from. Neither, for a new file.
+struct ReplacedFile {
+    std::optional<struct stat> status;
+    Descriptor fd;
+};
+
+// Looks at the file that the save is to replace. A file without its owner's write bit is not
+// replaced: the user has made it read-only.
+std::optional<std::string> look_at_target(int folder, const std::string& name,
+                                          ReplacedFile& replaced) {
+    replaced.fd = Descriptor(
+        ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!replaced.fd) {
+        return errno == ENOENT ? std::nullopt : std::optional(last_error_text());
+    }
+    struct stat status {};
+    if (::fstat(replaced.fd.get(), &status) != 0) {
+        return last_error_text();
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return error_text(EISDIR);
+    }
+    if ((status.st_mode & S_IWUSR) == 0) {
+        return error_text(EACCES);
+    }
+    replaced.status = status;
+    return std::nullopt;
+}
+
+// Puts on the new file what the replaced one had: its permission bits. A new file stays
+// owner-only.
+std::optional<std::string> keep_properties(int fd, const ReplacedFile& replaced) {
+    if (replaced.status && ::fchmod(fd, replaced.status->st_mode & kept_mode_bits) != 0) {
+        return last_error_text();
+    }
+    return std::nullopt;
+}
+
+// The new file of one save, from its making beside the target to its rename over it. Until it
+// is put in place, the temporary file is removed when the save ends.
+class NewStateFile {
+  public:
+    explicit NewStateFile(SaveStepHook after_step) : after_step_(after_step) {}
+    NewStateFile(const NewStateFile&) = delete;
+    NewStateFile& operator=(const NewStateFile&) = delete;
+    ~NewStateFile() {
+        if (file_ && names_the_file(folder_.get(), temporary_name_, file_.get())) {
+            ::unlinkat(folder_.get(), temporary_name_.c_str(), 0);
+        }
+    }
+
+    // Every step up to the rename: the image in a new file that has the target's properties,
+    // on the disk.
+    std::optional<std::string> prepare(const std::filesystem::path& path,
+                                       std::span<const std::uint8_t> image,
+                                       MissingFolders missing_folders) {
+        std::filesystem::path target = path;
+        if (const std::error_code error = resolve_links(target)) {
+            return error.message();
+        }
+        target_name_ = target.filename().native();
+        std::optional<std::string> failure =
+            open_target_folder(folder_of(target), missing_folders, folder_);
+        ReplacedFile replaced;
+        failure = failure ? failure : look_at_target(folder_.get(), target_name_, replaced);
+        failure = failure ? failure : make_temporary_file();
+        failure = failure ? failure : step_done(SaveStep::temporary_made);
+        failure = failure ? failure : write_all(file_.get(), image);
+        failure = failure ? failure : step_done(SaveStep::image_written);
+        failure = failure ? failure : keep_properties(file_.get(), replaced);
+        failure = failure ? failure : step_done(SaveStep::properties_kept);
+        failure = failure ? failure : sync_to_disk(file_.get());
+        return failure ? failure : step_done(SaveStep::synced);
+    }
+
+    // Renames the new file over the target and flushes the folder.
+    std::optional<std::string> put_in_place() {
+        if (::renameat(folder_.get(), temporary_name_.c_str(), folder_.get(),
+                       target_name_.c_str()) != 0) {
+            return last_error_text();
+        }
+        // The name is the target's now: nothing is left to remove.
+        file_ = Descriptor();
+        std::optional<std::string> failure = step_done(SaveStep::renamed);
+        failure = failure ? failure : sync_to_disk(folder_.get());
+        return failure ? failure : step_done(SaveStep::folder_synced);
+    }
+
+  private:
+    std::optional<std::string> step_done(SaveStep step) const {
+        const std::error_code error = after_step_(step);
+        return error ? std::optional(error.message()) : std::nullopt;
+    }
+
+    // Makes the temporary file under a name of its own and locks it. A cleanup at another
+    // start may remove the file between its making and the lock; then it is made again.
+    std::optional<std::string> make_temporary_file() {
+        for (int attempt = 0; attempt < temporary_name_attempts; ++attempt) {
+            temporary_name_ = temporary_file_name(target_name_);
+            fill_unique_part(temporary_name_);
+            file_ = Descriptor(make_owner_only_file(folder_.get(), temporary_name_));
+            if (!file_ && errno == EEXIST) {
+                continue;
+            }
+            if (!file_ || lock(file_.get(), LOCK_EX) != 0) {
+                return last_error_text();
+            }
+            if (names_the_file(folder_.get(), temporary_name_, file_.get())) {
+                return std::nullopt;
+            }
+        }
+        file_ = Descriptor();
+        return error_text(EEXIST);
+    }
+
+    SaveStepHook after_step_;
+    Descriptor folder_;
+    std::string target_name_;
+    std::string temporary_name_;
+    Descriptor file_;
+};
+
+// The owners and modes that a save gives its temporary file: its own at its making, the
+// target's once they are put on it.
+struct TemporaryFileLooks {
+    uid_t maker = 0;
+    std::optional<struct stat> target;
+};
+
+// Whether a file with a temporary file's name (its lstat status) is one that a save made, as
+// far as its status tells. Each test rules out a file of the user's or another's that merely
+// looks like one: a link, a folder, an owner, a mode or a size that no save gives.
+bool looks_like_temporary_file(const struct stat& status, const TemporaryFileLooks& looks) {
+    const mode_t mode = status.st_mode & 07777;
+    const bool as_made = status.st_uid == looks.maker && mode == temporary_file_mode;
+    const bool as_target = looks.target && status.st_uid == looks.target->st_uid &&
+                           mode == (looks.target->st_mode & kept_mode_bits);
+    return S_ISREG(status.st_mode) && (as_made || as_target) &&
+           (status.st_size == 0 || status.st_size == static_cast<off_t>(state_file_size));
+}
+
+// Removes the temporary file unless a save holds it: the lock is free only once its maker
+// has ended.
+void remove_unless_held(int folder, const char* name) {
+    const Descriptor fd(
+        ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd && lock(fd.get(), LOCK_EX | LOCK_NB) == 0 && names_the_file(folder, name, fd.get())) {
+        ::unlinkat(folder, name, 0);
+    }
+}
+
+} // namespace
+
+std::error_code every_step_goes_on(SaveStep) {
+    return {};
+}
+
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+std::error_code resolve_links(std::filesystem::path& path) {
+    for (int followed = 0;; ++followed) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            return {};
+        }
+        if (followed == symbolic_link_limit) {
+            return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+        }
+        std::error_code error;
+        const std::filesystem::path link = std::filesystem::read_symlink(path, error);
+        if (error) {
+            return error;
+        }
+        path = link.is_absolute() ? link : folder_of(path) / link;
+    }
+}
+
+std::optional<std::string> save_state_image(const std::filesystem::path& path,
+                                            std::span<const std::uint8_t> image,
+                                            MissingFolders missing_folders,
+                                            SaveStepHook after_step) {
+    if (path.empty()) {
+        return error_text(ENOENT);
+    }
+    NewStateFile file(after_step);
+    const std::optional<std::string> failure = file.prepare(path, image, missing_folders);
+    return failure ? failure : file.put_in_place();
+}
+
+std::optional<std::string> try_state_save(const std::filesystem::path& path,
+                                          MissingFolders missing_folders) {
+    if (path.empty()) {
+        return error_text(ENOENT);
+    }
+    NewStateFile file(every_step_goes_on);
+    return file.prepare(path, {}, missing_folders);
+}
+
+void remove_abandoned_temporary_files(const StateFile& file) {
+    std::filesystem::path target = file.path;
+    if (target.empty() || resolve_links(target)) {
+        return;
+    }
+    const Descriptor folder(open_folder(folder_of(target)));
+    // The listing takes a descriptor of its own, which closedir closes.
+    const int listed = folder ? ::dup(folder.get()) : -1;
+    DIR* const entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (entries == nullptr) {
+        if (listed >= 0) {
+            ::close(listed);
+        }
+        return;
+    }
+    const std::string file_name = target.filename().native();
+    TemporaryFileLooks looks{.maker = ::geteuid(), .target = std::nullopt};
+    if (struct stat status {}; ::fstatat(folder.get(), file_name.c_str(), &status, 0) == 0) {
+        looks.target = status;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        struct stat status {};
+        if (is_temporary_name(entry->d_name, file_name) &&
+            ::fstatat(folder.get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+            looks_like_temporary_file(status, looks)) {
+            remove_unless_held(folder.get(), entry->d_name);
+        }
+    }
+    ::closedir(entries);
+}
+
+} // namespace rpn
