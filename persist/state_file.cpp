@@ -7,7 +7,7 @@
 // link's final target, so that the link stays. A file that exists but cannot be read is never written over: it may hold the user's
 // numbers (a file of another owner, say), and a run that started from zeros would lose them.
 // Nor is a file that the user named but that is no state file by its size, nor one that the
-// user made read-only. A save keeps the file's permission bits.
+// user made read-only.
 #include "persist/state_file.h"
 
 #include "model/calc_state.h"

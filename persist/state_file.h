@@ -72,8 +72,9 @@ struct StateFile {
 bool load_state_file(StateFile& file, CalcState& state);
 
 // Writes the state into the file, atomically; through a symbolic link, the link's final
-// target gets the new state, with the permission bits that it had (0600 for a new file). A
-// file without its owner's write bit is not replaced. Returns whether the file now holds the
+// target gets the new state, with the owner, group, mode, ACL and extended attributes that it
+// had (0600 for a new file). A file whose properties the save cannot keep, or without its
+// owner's write bit, is not replaced. Returns whether the file now holds the
 // state. A failure stays in state_file_problems until a later save succeeds; with no path, or
 // a file kept unread, nothing is written.
 bool save_state_file(StateFile& file, const CalcState& state);

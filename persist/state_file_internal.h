@@ -17,7 +17,9 @@ namespace rpn {
 enum class SaveStep : std::uint8_t {
     temporary_made,  // the new file, empty, locked, owner-only
     image_written,   // the image in it
-    properties_kept, // the target's owner, group, mode, ACL and extended attributes on it
+    owner_kept,      // the target's owner and group on it
+    mode_kept,       // the target's permission bits on it
+    attributes_kept, // the target's extended attributes (its ACL among them) on it
     synced,          // on the disk
     renamed,         // in the target's place
     folder_synced,   // the rename on the disk

@@ -19,14 +19,17 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace rpn {
 
@@ -49,8 +52,8 @@ constexpr int temporary_name_attempts = 100;
 // The temporary file's mode from its making, whatever the umask.
 constexpr mode_t temporary_file_mode = 0600;
 constexpr mode_t umask_for_temporary_file = 0077;
-// The bits of a mode that a save keeps.
-constexpr mode_t kept_mode_bits = 0777;
+// The bits of a mode that a save keeps: the permission bits, setuid, setgid and sticky.
+constexpr mode_t kept_mode_bits = 07777;
 
 // As Linux, give up after this many symbolic links (ELOOP).
 constexpr int symbolic_link_limit = 40;
@@ -265,13 +268,107 @@ std::optional<std::string> look_at_target(int folder, const std::string& name,
     return std::nullopt;
 }
 
-// Puts on the new file what the replaced one had: its permission bits. A new file stays
-// owner-only.
-std::optional<std::string> keep_properties(int fd, const ReplacedFile& replaced) {
-    if (replaced.status && ::fchmod(fd, replaced.status->st_mode & kept_mode_bits) != 0) {
+// Gives the new file the replaced one's owner and group. Only root may give a file to another
+// user, and a user only a group of theirs: a save that cannot keep them would take the file
+// from its owner (or its group), so it fails instead.
+std::optional<std::string> keep_owner(int fd, const struct stat& replaced) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) {
         return last_error_text();
     }
-    return std::nullopt;
+    if ((made.st_uid == replaced.st_uid && made.st_gid == replaced.st_gid) ||
+        ::fchown(fd, replaced.st_uid, replaced.st_gid) == 0) {
+        return std::nullopt;
+    }
+    if (errno != EPERM) {
+        return last_error_text();
+    }
+    if (made.st_uid != replaced.st_uid) {
+        return "it belongs to another user (uid " + std::to_string(replaced.st_uid) +
+               "), and a save by uid " + std::to_string(made.st_uid) +
+               " would take it from its owner";
+    }
+    return "its group (gid " + std::to_string(replaced.st_gid) +
+           ") is not one of the saver's, and a save would take it from that group";
+}
+
+// The names in an attribute list (each ends in a NUL), or the value of one attribute: the
+// call fills the buffer, or gives the size to make it with a null buffer. An empty text where
+// the file system keeps no attributes.
+template <typename Call>
+std::optional<std::string> attribute_text(Call call, std::string& text) {
+    for (;;) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0) {
+            text.clear();
+            return errno == ENOTSUP ? std::nullopt : std::optional(last_error_text());
+        }
+        text.resize(static_cast<std::size_t>(size));
+        const ssize_t filled = call(text.data(), text.size());
+        if (filled >= 0) {
+            text.resize(static_cast<std::size_t>(filled));
+            return std::nullopt;
+        }
+        if (errno != ERANGE) { // else it grew since its size was asked for
+            return last_error_text();
+        }
+    }
+}
+
+std::optional<std::string> attribute_names(int fd, std::vector<std::string>& names) {
+    std::string list;
+    const std::optional<std::string> failure = attribute_text(
+        [fd](char* buffer, std::size_t size) { return ::flistxattr(fd, buffer, size); }, list);
+    names.clear();
+    for (std::size_t start = 0; start < list.size(); start = list.find('\0', start) + 1) {
+        names.emplace_back(list.c_str() + start);
+    }
+    return failure;
+}
+
+// Copies every extended attribute of the replaced file onto the new one, its POSIX ACL
+// (system.posix_acl_access) among them, and removes from the new file those that the replaced
+// one lacks (an ACL inherited from the folder's default ACL, say).
+std::optional<std::string> keep_attributes(int fd, int replaced_fd) {
+    std::vector<std::string> wanted;
+    std::vector<std::string> present;
+    std::optional<std::string> failure = attribute_names(replaced_fd, wanted);
+    failure = failure ? failure : attribute_names(fd, present);
+    for (const std::string& name : present) {
+        if (!failure && std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
+            ::fremovexattr(fd, name.c_str()) != 0) {
+            failure = "the new file's extended attribute " + name + " cannot be removed (" +
+                      last_error_text() + ")";
+        }
+    }
+    std::string value;
+    for (const std::string& name : wanted) {
+        failure = failure ? failure : attribute_text([&](char* buffer, std::size_t size) {
+            return ::fgetxattr(replaced_fd, name.c_str(), buffer, size);
+        }, value);
+        if (!failure && ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
+            failure = "its extended attribute " + name + " cannot be kept (" + last_error_text() +
+                      ")";
+        }
+    }
+    return failure;
+}
+
+// Whether the new file has the replaced one's mode: the system drops setgid, unasked, for a
+// user outside the file's group.
+std::optional<std::string> check_mode(int fd, const struct stat& replaced) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) {
+        return last_error_text();
+    }
+    if ((made.st_mode & kept_mode_bits) == (replaced.st_mode & kept_mode_bits)) {
+        return std::nullopt;
+    }
+    char modes[32];
+    std::snprintf(modes, sizeof modes, "%04o cannot be kept (it would be %04o)",
+                  static_cast<unsigned>(replaced.st_mode & kept_mode_bits),
+                  static_cast<unsigned>(made.st_mode & kept_mode_bits));
+    return "its mode " + std::string(modes);
 }
 
 // The new file of one save, from its making beside the target to its rename over it. Until it
@@ -305,8 +402,7 @@ class NewStateFile {
         failure = failure ? failure : step_done(SaveStep::temporary_made);
         failure = failure ? failure : write_all(file_.get(), image);
         failure = failure ? failure : step_done(SaveStep::image_written);
-        failure = failure ? failure : keep_properties(file_.get(), replaced);
-        failure = failure ? failure : step_done(SaveStep::properties_kept);
+        failure = failure ? failure : keep_properties(replaced);
         failure = failure ? failure : sync_to_disk(file_.get());
         return failure ? failure : step_done(SaveStep::synced);
     }
@@ -325,6 +421,24 @@ class NewStateFile {
     }
 
   private:
+    // Puts on the new file who may use the replaced one: its owner, group, permission bits,
+    // ACL and extended attributes. A new file stays its maker's, owner-only.
+    std::optional<std::string> keep_properties(const ReplacedFile& replaced) {
+        if (!replaced.status) {
+            return std::nullopt;
+        }
+        const int fd = file_.get();
+        std::optional<std::string> failure = keep_owner(fd, *replaced.status);
+        failure = failure ? failure : step_done(SaveStep::owner_kept);
+        if (!failure && ::fchmod(fd, replaced.status->st_mode & kept_mode_bits) != 0) {
+            failure = last_error_text();
+        }
+        failure = failure ? failure : step_done(SaveStep::mode_kept);
+        failure = failure ? failure : keep_attributes(fd, replaced.fd.get());
+        failure = failure ? failure : check_mode(fd, *replaced.status);
+        return failure ? failure : step_done(SaveStep::attributes_kept);
+    }
+
     std::optional<std::string> step_done(SaveStep step) const {
         const std::error_code error = after_step_(step);
         return error ? std::optional(error.message()) : std::nullopt;
@@ -358,8 +472,8 @@ class NewStateFile {
     Descriptor file_;
 };
 
-// The owners and modes that a save gives its temporary file: its own at its making, the
-// target's once they are put on it.
+// The owners and modes that a save gives its temporary file: its maker's and owner-only at its
+// making, the target's once they are put on it.
 struct TemporaryFileLooks {
     uid_t maker = 0;
     std::optional<struct stat> target;
@@ -369,11 +483,12 @@ struct TemporaryFileLooks {
 // far as its status tells. Each test rules out a file of the user's or another's that merely
 // looks like one: a link, a folder, an owner, a mode or a size that no save gives.
 bool looks_like_temporary_file(const struct stat& status, const TemporaryFileLooks& looks) {
-    const mode_t mode = status.st_mode & 07777;
-    const bool as_made = status.st_uid == looks.maker && mode == temporary_file_mode;
-    const bool as_target = looks.target && status.st_uid == looks.target->st_uid &&
-                           mode == (looks.target->st_mode & kept_mode_bits);
-    return S_ISREG(status.st_mode) && (as_made || as_target) &&
+    const mode_t mode = status.st_mode & kept_mode_bits;
+    const bool owner_of_a_save = status.st_uid == looks.maker ||
+                                 (looks.target && status.st_uid == looks.target->st_uid);
+    const bool mode_of_a_save = mode == temporary_file_mode ||
+                                (looks.target && mode == (looks.target->st_mode & kept_mode_bits));
+    return S_ISREG(status.st_mode) && owner_of_a_save && mode_of_a_save &&
            (status.st_size == 0 || status.st_size == static_cast<off_t>(state_file_size));
 }
 

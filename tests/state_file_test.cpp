@@ -4,12 +4,16 @@
 #include "tests/same_state.h"
 
 #include <bit>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <cstdlib>
 #include <fstream>
+#include <grp.h>
+#include <map>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
@@ -19,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -59,6 +64,12 @@ unsigned permissions_of(const fs::path& path) {
     struct stat status {};
     EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
     return status.st_mode & 07777;
+}
+
+ino_t inode_of(const fs::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_ino;
 }
 
 // Each test gets its own empty folder, a fresh state and a state file record without a path.
@@ -314,8 +325,9 @@ SaveStep stopping_step = SaveStep::temporary_made;
 std::set<std::string> entries_at_stop;
 
 constexpr SaveStep every_save_step[] = {
-    SaveStep::temporary_made, SaveStep::image_written, SaveStep::properties_kept,
-    SaveStep::synced,         SaveStep::renamed,       SaveStep::folder_synced,
+    SaveStep::temporary_made, SaveStep::image_written, SaveStep::owner_kept,
+    SaveStep::mode_kept,      SaveStep::attributes_kept, SaveStep::synced,
+    SaveStep::renamed,        SaveStep::folder_synced,
 };
 
 fs::path hooked_folder;
@@ -376,19 +388,36 @@ TEST_F(StateFileTest, AStartNeverRemovesTheTemporaryFileOfASaveOnItsWay) {
     }
 }
 
-// A save killed (SIGKILL, in a child process) after each of its steps, in a folder of mode
-// 0755 under the umask 0277, over a file of mode 0644 and over none: the next start's cleanup
-// leaves nothing but the old file or the new one.
+// A save killed (SIGKILL, in a child process) after each of its steps, under the umask 0277:
+// the next start's cleanup leaves nothing but the old file or the new one.
 TEST_F(StateFileTest, ASaveKilledAtAnyStepLeavesNothingThatTheNextStartKeeps) {
+    constexpr uid_t nobody = 65534;
     const Bytes old_file(state_file_size, 0xAA);
-    for (const bool over_a_file : {true, false}) {
+    const struct {
+        const char* name;
+        bool old_file_exists;
+        unsigned mode;
+        std::optional<uid_t> owner; // when not the user's; only root can make the case
+    } cases[] = {
+        {"a new file", false, 0, std::nullopt},
+        {"over a file of mode 0644", true, 0644, std::nullopt},
+        {"over a setgid file of mode 02640", true, 02640, std::nullopt},
+        {"over another user's file of mode 0644, as root", true, 0644, nobody},
+    };
+    for (const auto& test_case : cases) {
+        if (test_case.owner && ::geteuid() != 0) {
+            continue;
+        }
         for (const SaveStep step : every_save_step) {
-            SCOPED_TRACE(std::string(over_a_file ? "over a file, " : "new file, ") + "step " +
+            SCOPED_TRACE(std::string(test_case.name) + ", step " +
                          std::to_string(static_cast<int>(step)));
             fs::remove(state_path);
-            if (over_a_file) {
+            if (test_case.old_file_exists) {
                 write_bytes(state_path, old_file);
-                fs::permissions(state_path, static_cast<fs::perms>(0644));
+                ASSERT_EQ(::chown(state_path.c_str(), test_case.owner.value_or(::geteuid()),
+                                  test_case.owner.value_or(::getegid())),
+                          0);
+                ASSERT_EQ(::chmod(state_path.c_str(), test_case.mode), 0);
             }
             stopping_step = step;
             const pid_t child = ::fork();
@@ -400,14 +429,14 @@ TEST_F(StateFileTest, ASaveKilledAtAnyStepLeavesNothingThatTheNextStartKeeps) {
             }
             int status = 0;
             ASSERT_EQ(::waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-            const bool renamed = step >= SaveStep::renamed;
-            EXPECT_EQ(entries_of(folder).size(), over_a_file && !renamed ? 2u : 1u)
-                << "the temporary file left behind";
+            // A new file has no properties to keep: the save goes past those steps.
+            const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            ASSERT_TRUE(killed || !test_case.old_file_exists);
+            const bool renamed = step >= SaveStep::renamed || !killed;
 
             state_file = StateFile(state_path);
             remove_abandoned_temporary_files(state_file);
-            if (!renamed && !over_a_file) {
+            if (!renamed && !test_case.old_file_exists) {
                 EXPECT_TRUE(fs::is_empty(folder));
                 continue;
             }
@@ -438,6 +467,173 @@ std::optional<bool> save_state_file_unprivileged(StateFile& state_file, const Ca
         return std::nullopt;
     }
     return WEXITSTATUS(status) == 0;
+}
+
+// Who may use a file: what a save keeps.
+struct FileProperties {
+    uid_t owner = 0;
+    gid_t group = 0;
+    unsigned mode = 0;
+    std::map<std::string, std::string> attributes; // the ACL among them
+
+    bool operator==(const FileProperties&) const = default;
+};
+
+FileProperties properties_of(const fs::path& path) {
+    FileProperties properties;
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    properties.owner = status.st_uid;
+    properties.group = status.st_gid;
+    properties.mode = status.st_mode & 07777;
+    std::string names(4096, '\0');
+    const ssize_t length = ::listxattr(path.c_str(), names.data(), names.size());
+    for (std::size_t start = 0; length > 0 && start < static_cast<std::size_t>(length);
+         start = names.find('\0', start) + 1) {
+        const std::string name(names.c_str() + start);
+        std::string value(4096, '\0');
+        const ssize_t size = ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        value.resize(static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+        properties.attributes[name] = value;
+    }
+    return properties;
+}
+
+// A POSIX ACL as system.posix_acl_access holds it: version 2, then each entry's tag,
+// permissions and id, little-endian.
+struct AclEntry {
+    std::uint16_t tag; // 1 owner, 2 a named user, 4 the group, 16 the mask, 32 others
+    std::uint16_t permissions;
+    std::uint32_t id = 0xFFFFFFFF;
+};
+std::string acl_value(std::initializer_list<AclEntry> entries) {
+    std::string value;
+    const auto put = [&](std::uint32_t bits, int width) {
+        for (int byte = 0; byte < width; ++byte) {
+            value += static_cast<char>(bits >> (8 * byte));
+        }
+    };
+    put(2, 4);
+    for (const AclEntry& entry : entries) {
+        put(entry.tag, 2);
+        put(entry.permissions, 2);
+        put(entry.id, 4);
+    }
+    return value;
+}
+
+constexpr uid_t nobody_user = 65534;
+constexpr gid_t nogroup = 65534;
+constexpr gid_t users_group = 100;
+constexpr char acl_attribute[] = "system.posix_acl_access";
+
+// Runs the save as the user nobody (in a child process, as root) or as this user: the reason
+// it failed, or none.
+std::optional<std::string> save_as(bool as_nobody, const fs::path& path) {
+    if (!as_nobody || ::geteuid() != 0) {
+        return save_state_image(path, hand_written_image, MissingFolders::are_an_error,
+                                every_step_goes_on);
+    }
+    int pipe_ends[2];
+    EXPECT_EQ(::pipe(pipe_ends), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 ||
+            ::setuid(nobody_user) != 0) {
+            ::_exit(2);
+        }
+        const std::optional<std::string> failure = save_state_image(
+            path, hand_written_image, MissingFolders::are_an_error, every_step_goes_on);
+        const std::string text = failure ? "failed: " + *failure : "saved";
+        ::_exit(::write(pipe_ends[1], text.data(), text.size()) < 0 ? 3 : 0);
+    }
+    ::close(pipe_ends[1]);
+    std::string text(1024, '\0');
+    const ssize_t size = ::read(pipe_ends[0], text.data(), text.size());
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    text.resize(static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+    return text.starts_with("failed: ") ? std::optional(text.substr(8)) : std::nullopt;
+}
+
+// A save keeps who may use the file; where it cannot, it fails and leaves the old file, so
+// that no save takes the file from its owner.
+TEST_F(StateFileTest, ASaveKeepsTheOwnerGroupModeAclAndAttributesOrFails) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "the cases give files to other users, which only root can";
+    }
+    const uid_t root = 0;
+    const std::string named_user_acl =
+        acl_value({{1, 6}, {2, 4, nobody_user}, {4, 4}, {16, 4}, {32, 0}});
+    const struct {
+        const char* name;
+        bool as_nobody;
+        uid_t owner;
+        gid_t group;
+        unsigned mode;
+        std::map<std::string, std::string> attributes;
+        std::string failure; // empty for a save that keeps everything
+    } cases[] = {
+        {"root saves another user's file", false, nobody_user, nogroup, 0600, {}, ""},
+        {"root saves a shared group's setgid and sticky file", false, nobody_user, users_group,
+         03660, {}, ""},
+        {"root saves a file with an ACL and a user attribute", false, nobody_user, nogroup, 0640,
+         {{acl_attribute, named_user_acl}, {"user.origin", "taxes 2026"}}, ""},
+        {"a user saves their own file with an ACL", true, nobody_user, nogroup, 02640,
+         {{acl_attribute, named_user_acl}, {"user.origin", "taxes"}}, ""},
+        {"a user saves another user's file", true, root, nogroup, 0666, {},
+         "it belongs to another user (uid 0), and a save by uid 65534 would take it from its "
+         "owner"},
+        {"a user saves their file of a group not theirs", true, nobody_user, users_group, 0660,
+         {}, "its group (gid 100) is not one of the saver's, and a save would take it from "
+         "that group"},
+    };
+    fs::permissions(folder, fs::perms::all);
+    for (const auto& test_case : cases) {
+        SCOPED_TRACE(test_case.name);
+        fs::remove(state_path);
+        const Bytes old_file(state_file_size, 0xAA);
+        write_bytes(state_path, old_file);
+        ASSERT_EQ(::chown(state_path.c_str(), test_case.owner, test_case.group), 0);
+        ASSERT_EQ(::chmod(state_path.c_str(), test_case.mode), 0);
+        for (const auto& [name, value] : test_case.attributes) {
+            ASSERT_EQ(::setxattr(state_path.c_str(), name.c_str(), value.data(), value.size(), 0),
+                      0)
+                << name;
+        }
+        const FileProperties before = properties_of(state_path);
+        ASSERT_EQ(before.mode, test_case.mode);
+        const ino_t old_inode = inode_of(state_path);
+
+        const std::optional<std::string> failure = save_as(test_case.as_nobody, state_path);
+
+        EXPECT_EQ(failure.value_or(""), test_case.failure);
+        EXPECT_EQ(properties_of(state_path), before);
+        EXPECT_EQ(read_bytes(state_path),
+                  test_case.failure.empty() ? bytes_of(hand_written_image) : old_file);
+        EXPECT_EQ(inode_of(state_path) == old_inode, !test_case.failure.empty());
+        EXPECT_EQ(entries_of(folder), std::set<std::string>{"calc.$$$"});
+    }
+}
+
+// A new file in a folder with a default ACL inherits it, as any new file there does; a save
+// over a file without an ACL leaves it without one.
+TEST_F(StateFileTest, ASaveOverAFileWithoutAnAclAddsNoneFromTheFolder) {
+    const std::string default_acl =
+        acl_value({{1, 7}, {2, 6, nobody_user}, {4, 5}, {16, 7}, {32, 5}});
+    if (::setxattr(folder.c_str(), "system.posix_acl_default", default_acl.data(),
+                   default_acl.size(), 0) != 0) {
+        GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
+    }
+    write_bytes(state_path, Bytes(state_file_size, 0xAA));
+    ::removexattr(state_path.c_str(), acl_attribute);
+    ASSERT_EQ(::chmod(state_path.c_str(), 0640), 0);
+    const FileProperties before = properties_of(state_path);
+    ASSERT_EQ(before.attributes.count(acl_attribute), 0u);
+
+    EXPECT_EQ(save_as(false, state_path), std::nullopt);
+    EXPECT_EQ(properties_of(state_path), before);
 }
 
 TEST_F(StateFileTest, SaveIntoReadOnlyFolderLeavesOldFile) {
@@ -482,12 +678,6 @@ TEST_F(StateFileTest, SaveThatCannotBeDoneLeavesWhatIsThere) {
         EXPECT_TRUE(fs::is_directory(folder_in_the_way));
         EXPECT_TRUE(fs::is_empty(folder_in_the_way));
     }
-}
-
-ino_t inode_of(const fs::path& path) {
-    struct stat status {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
-    return status.st_ino;
 }
 
 TEST_F(StateFileTest, AFileThatCannotBeReadIsNeverWrittenOverAndIsReported) {
