@@ -14,6 +14,8 @@
 #include "persist/state_file.h"
 #include "persist/state_file_internal.h"
 
+#include "model/utf8.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -23,6 +25,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -39,7 +42,8 @@ namespace {
 constexpr mode_t private_folder_mode = 0700;
 
 // The temporary file is ".<state file's name>.rpncalc-" and six letters or digits: a hidden
-// name with the program's mark, which no user would give a file of their own.
+// name with the program's mark, which no user would give a file of their own. A state file's
+// name too long for that is shortened (see shortened_name).
 constexpr char temporary_file_prefix[] = ".";
 constexpr char temporary_file_marker[] = ".rpncalc-";
 constexpr char temporary_unique_template[] = "XXXXXX";
@@ -182,11 +186,37 @@ bool names_the_file(int folder, const std::string& name, int fd) {
            named.st_ino == opened.st_ino;
 }
 
+// The room for the state file's name in its temporary file's name, which no file system lets
+// be longer than NAME_MAX.
+constexpr std::size_t temporary_name_room = NAME_MAX - (sizeof temporary_file_prefix - 1) -
+                                            (sizeof temporary_file_marker - 1) -
+                                            temporary_unique_length;
+constexpr char digest_mark = '~';
+constexpr std::size_t digest_length = 16;
+
+// A name too long for the room: its first bytes (cut between two characters), then a digest of
+// it whole (FNV-1a), so that two long names that begin alike have temporary names of their own.
+std::string shortened_name(std::string_view name) {
+    std::uint64_t digest = 14695981039346656037U;
+    for (const char byte : name) {
+        digest = (digest ^ static_cast<unsigned char>(byte)) * 1099511628211U;
+    }
+    std::size_t kept = temporary_name_room - 1 - digest_length;
+    while (kept > 0 && is_utf8_continuation(name[kept])) {
+        --kept;
+    }
+    std::array<char, digest_length + 1> digits{};
+    std::snprintf(digits.data(), digits.size(), "%016llx",
+                  static_cast<unsigned long long>(digest));
+    return std::string(name.substr(0, kept)) + digest_mark + digits.data();
+}
+
 // The temporary file's name for the state file `file_name`, before its unique part is
 // filled in.
 std::string temporary_file_name(std::string_view file_name) {
     std::string name = temporary_file_prefix;
-    name += file_name;
+    name += file_name.size() <= temporary_name_room ? std::string(file_name)
+                                                    : shortened_name(file_name);
     name += temporary_file_marker;
     name += temporary_unique_template;
     return name;

@@ -1,4 +1,5 @@
 #include "model/calc_state.h"
+#include "model/utf8.h"
 #include "persist/state_file.h"
 #include "persist/state_file_internal.h"
 #include "tests/same_state.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
+#include <limits.h>
 #include <optional>
 #include <set>
 #include <string>
@@ -444,6 +446,91 @@ TEST_F(StateFileTest, ASaveKilledAtAnyStepLeavesNothingThatTheNextStartKeeps) {
             EXPECT_EQ(read_bytes(state_path), renamed ? bytes_of(hand_written_image) : old_file);
         }
     }
+}
+
+// Leaves the temporary file of a save to path killed once it has written its image.
+void leave_a_killed_save(const fs::path& path) {
+    stopping_step = SaveStep::image_written;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        save_state_image(path, hand_written_image, MissingFolders::are_made,
+                         kill_at_stopping_step);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+std::error_code note_entries_when_made(SaveStep step) {
+    if (step == SaveStep::temporary_made) {
+        entries_at_stop = entries_of(hooked_folder);
+    }
+    return {};
+}
+
+// Names of up to NAME_MAX bytes are saved, and the cleanup takes a leftover of a long name for
+// its own, but not one of another long name that begins with the same bytes.
+TEST_F(StateFileTest, NamesOfAnyLegalLengthAreSavedAndTheirLeftoversTold) {
+    hooked_folder = folder;
+    // The shortened name keeps 222 bytes: these have a character across that end.
+    for (const std::string& name :
+         {std::string(239, 'n'), std::string(240, 'n'), std::string(NAME_MAX, 'n'),
+          std::string(221, 'a') + "\xc3\xa9" + std::string(30, 'z'),
+          std::string(220, 'a') + "\xe2\x82\xac" + std::string(32, 'z')}) {
+        SCOPED_TRACE(name.size());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path path = folder / name;
+        const std::string other_name = name.substr(0, name.size() - 1) + "Q";
+
+        EXPECT_EQ(save_state_image(path, hand_written_image, MissingFolders::are_made,
+                                   note_entries_when_made),
+                  std::nullopt);
+        EXPECT_EQ(read_bytes(path), bytes_of(hand_written_image));
+        EXPECT_EQ(entries_at_stop.size(), 1u);
+        for (const std::string& entry : entries_at_stop) {
+            EXPECT_LE(entry.size(), std::size_t{NAME_MAX}) << entry;
+            // Past the leading dot, the name's first bytes, cut between two characters.
+            const std::size_t kept = std::min(entry.find('~'), entry.find(".rpncalc-")) - 1;
+            EXPECT_EQ(entry.substr(1, kept), name.substr(0, kept));
+            EXPECT_FALSE(kept < name.size() && is_utf8_continuation(name[kept]));
+        }
+
+        leave_a_killed_save(path);
+        leave_a_killed_save(folder / other_name);
+        ASSERT_EQ(entries_of(folder).size(), 3u);
+        remove_abandoned_temporary_files(StateFile(path));
+        const std::set<std::string> left = entries_of(folder);
+        EXPECT_EQ(left.size(), 2u) << "the leftover of the save to the name, and it alone, removed";
+        EXPECT_EQ(left.count(name), 1u);
+        remove_abandoned_temporary_files(StateFile(folder / other_name));
+        EXPECT_EQ(entries_of(folder), std::set<std::string>{name});
+    }
+}
+
+// A path of PATH_MAX - 1 bytes, the longest that the system takes: the save works within its
+// folder, so the temporary file's longer path is never formed.
+TEST_F(StateFileTest, APathNearPathMaxIsSavedAndLoaded) {
+    fs::path deep = folder;
+    // The room left for the file's name, after the folders and a slash.
+    const auto room = [&] { return std::size_t{PATH_MAX - 2} - deep.native().size(); };
+    while (room() > NAME_MAX) {
+        deep /= std::string(std::min<std::size_t>(200, room() - 101), 'd');
+    }
+    fs::create_directories(deep);
+    const fs::path path = deep / std::string(room(), 'f');
+    ASSERT_EQ(path.native().size(), std::size_t{PATH_MAX - 1});
+    state_file = StateFile(path, StateFilePlace::named_by_user);
+    calc = hand_written_state();
+
+    ASSERT_TRUE(save_state_file(state_file, calc)) << state_file_problems(state_file)[0];
+    calc = CalcState{};
+    EXPECT_TRUE(load_state_file(state_file, calc));
+    testing::expect_same_state(hand_written_state(), calc);
+    leave_a_killed_save(path);
+    remove_abandoned_temporary_files(state_file);
+    EXPECT_EQ(entries_of(deep).size(), 1u);
 }
 
 // Folder permissions do not stop root, so as root the save runs in a child process that
