@@ -1,7 +1,8 @@
 // The state file is the 132-byte image of the state's stored fields, each at a fixed offset with a
 // fixed width, little-endian: doubles as their IEEE 754 bit pattern, integers as 16-bit two's
-// complement. There is no header, version or checksum, and nothing is checked for range when
-// it is read back.
+// complement. There is no header, version or checksum. The default file is taken as it is,
+// whatever its values; a file that the user named is first checked to be a state file, by its
+// size and by the range of its 16-bit fields, so that no document is taken for one.
 //
 // A save (state_save.cpp) never tears the file. Through a symbolic link the save goes to the
 // link's final target, so that the link stays. A file that exists but cannot be read is never written over: it may hold the user's
@@ -11,7 +12,10 @@
 #include "persist/state_file.h"
 
 #include "model/calc_state.h"
+#include "model/commands.h"
 #include "persist/state_file_internal.h"
+
+#include <array>
 
 #include <bit>
 #include <cerrno>
@@ -126,12 +130,44 @@ std::string foreign_size(off_t size) {
     return "(" + std::to_string(size) + " bytes, not " + std::to_string(state_file_size) + ")";
 }
 
-// A file that the user named is, by its size, something else (notes, a document given by
-// mistake): reading it would start from nonsense, and a save would destroy it.
-void keep_foreign_file(StateFile& file, off_t size) {
+// The 16-bit fields that a state file written by the program holds within a range.
+struct StoredRange {
+    std::size_t offset;
+    std::string_view name;
+    int low;
+    int high;
+};
+constexpr int highest_display_digits = 9;
+constexpr std::array<StoredRange, 6> stored_ranges{{
+    {command_code_offset, "command code", 0, command_count - 1},
+    {error_shown_offset, "error flag", 0, 1},
+    {digit_lift_offset, "digit lift flag", 0, 1},
+    {recall_lift_offset, "recall lift flag", 0, 1},
+    {sci_mode_offset, "display mode", 0, 1},
+    {display_digits_offset, "digit count", 0, highest_display_digits},
+}};
+
+// "(its command code reads 30840, not 0 to 40)", for the first field of a 132-byte file that
+// holds what no save writes (a text of 132 bytes, say); none when each is within its range.
+std::optional<std::string> foreign_content(const StateImage& image) {
+    for (const StoredRange& range : stored_ranges) {
+        const auto value =
+            static_cast<std::int16_t>(get_little_endian(image, range.offset, int16_width));
+        if (value < range.low || value > range.high) {
+            return "(its " + std::string(range.name) + " reads " + std::to_string(value) +
+                   ", not " + std::to_string(range.low) + (range.high == 1 ? " or " : " to ") +
+                   std::to_string(range.high) + ")";
+        }
+    }
+    return std::nullopt;
+}
+
+// A file that the user named is, by its size or its content, something else (notes, a
+// document given by mistake): reading it would start from nonsense, and a save would destroy
+// it. why is what tells, in parentheses.
+void keep_foreign_file(StateFile& file, const std::string& why) {
     const std::filesystem::path& path = file.path;
-    file.kept_file_problem =
-        quoted(path) + " is not a state file " + foreign_size(size) + file_left_as_it_was;
+    file.kept_file_problem = quoted(path) + " is not a state file " + why + file_left_as_it_was;
 }
 
 // Whether the file opened at path (its status) may be read as the state; if not, it is kept
@@ -142,7 +178,7 @@ bool may_read_as_state(StateFile& file, const struct stat& status) {
         return false;
     }
     if (file.place == StateFilePlace::named_by_user && !has_state_file_size(status.st_size)) {
-        keep_foreign_file(file, status.st_size);
+        keep_foreign_file(file, foreign_size(status.st_size));
         return false;
     }
     return true;
@@ -263,6 +299,14 @@ bool load_state_file(StateFile& file, CalcState& state) {
     ::close(fd);
     if (count < 0) {
         keep_unreadable_file(file, std::strerror(read_error));
+        return false;
+    }
+    const std::optional<std::string> foreign =
+        file.place == StateFilePlace::named_by_user && count == std::ssize(image)
+            ? foreign_content(image)
+            : std::nullopt;
+    if (foreign) {
+        keep_foreign_file(file, *foreign);
         return false;
     }
     decode_state(image, state);

@@ -35,8 +35,9 @@ enum class StateFilePlace {
     // The program's own place: missing folders are made (mode 0700), and a damaged file is
     // read as far as it goes and then saved over.
     default_place,
-    // A file that the user named: one whose size is not that of a state file (nor 0) is not
-    // read and never saved over, and a missing folder is a failed save, not made.
+    // A file that the user named: one whose size is not that of a state file (nor 0), or whose
+    // 16-bit fields hold what no save writes, is not read and never saved over, and a missing
+    // folder is a failed save, not made.
     named_by_user,
     // No default place could be formed (the path is empty): a save fails and says so.
     unavailable,

@@ -288,6 +288,62 @@ TEST_F(StateFileTest, FileOfAnyLengthIsReadFromItsStart) {
     }
 }
 
+// A file that the user named is a state file only if each 16-bit field is within the range
+// that a save writes; the default file is read whatever it holds.
+TEST_F(StateFileTest, ANamedFileWithFieldsOutOfRangeIsNotAStateFile) {
+    const auto with_field = [](std::size_t offset, std::int16_t value) {
+        Bytes bytes = bytes_of(encode_state(file_state()));
+        bytes[offset] = static_cast<std::uint8_t>(value);
+        bytes[offset + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(value) >> 8);
+        return bytes;
+    };
+    Bytes text(state_file_size, 'x');
+    text.back() = '\n';
+    const struct {
+        const char* name;
+        Bytes file;
+        std::string why; // empty for a state file
+    } cases[] = {
+        {"132 bytes of text", text, "(its command code reads 30840, not 0 to 40)"},
+        {"command code 41", with_field(112, 41), "(its command code reads 41, not 0 to 40)"},
+        {"command code -1", with_field(112, -1), "(its command code reads -1, not 0 to 40)"},
+        {"error flag 2", with_field(114, 2), "(its error flag reads 2, not 0 or 1)"},
+        {"digit lift flag -1", with_field(116, -1), "(its digit lift flag reads -1, not 0 or 1)"},
+        {"recall lift flag 2", with_field(118, 2), "(its recall lift flag reads 2, not 0 or 1)"},
+        {"display mode 2", with_field(120, 2), "(its display mode reads 2, not 0 or 1)"},
+        {"digit count 10", with_field(130, 10), "(its digit count reads 10, not 0 to 9)"},
+        {"digit count -1", with_field(130, -1), "(its digit count reads -1, not 0 to 9)"},
+        {"command code 0", with_field(112, 0), ""},
+        {"command code 40", with_field(112, 40), ""},
+        {"digit count 0", with_field(130, 0), ""},
+        {"132 zero bytes", Bytes(state_file_size, 0), ""},
+    };
+    for (const auto& test_case : cases) {
+        SCOPED_TRACE(test_case.name);
+        write_bytes(state_path, test_case.file);
+        for (const StateFilePlace place :
+             {StateFilePlace::named_by_user, StateFilePlace::default_place}) {
+            state_file = StateFile(state_path, place);
+            calc = state_before_load();
+            const bool state_file_named = place == StateFilePlace::named_by_user;
+            const bool refused = state_file_named && !test_case.why.empty();
+            EXPECT_EQ(load_state_file(state_file, calc), !refused);
+            if (refused) {
+                testing::expect_same_state(state_before_load(), calc);
+                EXPECT_EQ(state_file_problems(state_file),
+                          std::vector<std::string>{"'" + state_path.string() +
+                                                   "' is not a state file " + test_case.why +
+                                                   ": the calculator started from zeros and left "
+                                                   "the file as it was"});
+                EXPECT_FALSE(save_state_file(state_file, calc));
+                EXPECT_EQ(read_bytes(state_path), test_case.file);
+            } else {
+                EXPECT_TRUE(state_file_problems(state_file).empty());
+            }
+        }
+    }
+}
+
 TEST_F(StateFileTest, LoadThatCannotOpenOrReadChangesNothing) {
     const struct {
         const char* name;
@@ -522,12 +578,12 @@ TEST_F(StateFileTest, APathNearPathMaxIsSavedAndLoaded) {
     const fs::path path = deep / std::string(room(), 'f');
     ASSERT_EQ(path.native().size(), std::size_t{PATH_MAX - 1});
     state_file = StateFile(path, StateFilePlace::named_by_user);
-    calc = hand_written_state();
+    calc = file_state();
 
     ASSERT_TRUE(save_state_file(state_file, calc)) << state_file_problems(state_file)[0];
     calc = CalcState{};
     EXPECT_TRUE(load_state_file(state_file, calc));
-    testing::expect_same_state(hand_written_state(), calc);
+    testing::expect_same_state(file_state(), calc);
     leave_a_killed_save(path);
     remove_abandoned_temporary_files(state_file);
     EXPECT_EQ(entries_of(deep).size(), 1u);
