@@ -60,6 +60,8 @@ constexpr std::string_view help_text =
     "                     FILE must be empty or a state file (132 bytes), and its\n"
     "                     folder must exist\n"
     "      --no-state     start from zeros and save nothing\n"
+    "      --no-save      read the state and never write it: a session that is not\n"
+    "                     kept (with --keys, the same as no --save)\n"
     "      --list-keys    list every key with its command and what it does, and the\n"
     "                     named keys of the text form, and exit\n"
     "  -h, --help         show this help and exit\n"
@@ -102,6 +104,23 @@ rpn::StateFile state_file_of(const rpn::Options& options) {
     const rpn::StateFilePlace place =
         path.empty() ? rpn::StateFilePlace::unavailable : rpn::StateFilePlace::default_place;
     return rpn::StateFile(std::move(path), place);
+}
+
+// Why the run would lose its state, said before its first key and before the terminal is
+// touched, with how to go on: a session that the user works through and then cannot keep is
+// the one loss not to risk. Only runs that save are asked: the full screen without --no-save,
+// and --keys with --save.
+std::optional<std::string> unsaved_run_refusal(const rpn::Options& options,
+                                               const rpn::StateFile& state_file) {
+    if (options.keys ? !options.save : options.no_save) {
+        return std::nullopt;
+    }
+    const std::optional<std::string> reason = rpn::why_state_cannot_be_saved(state_file);
+    if (!reason) {
+        return std::nullopt;
+    }
+    return *reason + "; the calculator did not start: use --state with another file, or " +
+           (options.keys ? "leave out --save" : "--no-save") + " to run without saving";
 }
 
 // The calculator on the terminal, then what --print asks for once the terminal is restored.
@@ -157,6 +176,11 @@ int run_command_line(int argc, char** argv) {
     const std::vector<std::string_view> arguments(options.arguments.begin(),
                                                   options.arguments.end());
     rpn::StateFile state_file = state_file_of(options);
+    state_file.writable = !options.no_save;
+    if (const std::optional<std::string> refusal = unsaved_run_refusal(options, state_file)) {
+        rpn::print_error(*refusal);
+        return exit_failure;
+    }
     if (options.keys) {
         return rpn::run_keys(*options.keys == "-" ? rpn::standard_input_blocks()
                                                   : rpn::blocks_of(*options.keys),

@@ -16,11 +16,12 @@ enum LongOnly : int {
     strict_option,
     save_option,
     no_state_option,
+    no_save_option,
     copy_option,
     list_keys_option,
 };
 
-constexpr std::array<option, 12> long_options{{
+constexpr std::array<option, 13> long_options{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"keys", required_argument, nullptr, 'k'},
@@ -30,6 +31,7 @@ constexpr std::array<option, 12> long_options{{
     {"strict", no_argument, nullptr, strict_option},
     {"save", no_argument, nullptr, save_option},
     {"no-state", no_argument, nullptr, no_state_option},
+    {"no-save", no_argument, nullptr, no_save_option},
     {"copy", no_argument, nullptr, copy_option},
     {"list-keys", no_argument, nullptr, list_keys_option},
     {nullptr, 0, nullptr, 0},
@@ -162,6 +164,9 @@ std::optional<std::string> conflict(const Options& options) {
     if (options.no_state && options.save) {
         return "--save and --no-state exclude each other";
     }
+    if (options.no_save && options.save) {
+        return "--save and --no-save exclude each other";
+    }
     return std::nullopt;
 }
 
@@ -180,6 +185,8 @@ bool* flag_of(int result, Options& options) {
         return &options.save;
     case no_state_option:
         return &options.no_state;
+    case no_save_option:
+        return &options.no_save;
     case copy_option:
         return &options.copy;
     case list_keys_option:

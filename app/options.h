@@ -37,6 +37,8 @@ struct Options {
     std::optional<std::string> state_file;
     // Start from zeros and save nothing.
     bool no_state = false;
+    // Read the state and never write it: a session meant to be thrown away.
+    bool no_save = false;
     // The arguments that are not options, in their order; with --keys there are none, its
     // words being the text's.
     std::vector<std::string> arguments;

@@ -24,7 +24,7 @@ _rpncalc() {
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--keys --print --exact --copy --strict --save --state
-            --no-state --list-keys --help --version' -- "$cur"))
+            --no-state --no-save --list-keys --help --version' -- "$cur"))
     fi
 } &&
     complete -F _rpncalc rpncalc

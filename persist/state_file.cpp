@@ -5,10 +5,10 @@
 // size and by the range of its 16-bit fields, so that no document is taken for one.
 //
 // A save (state_save.cpp) never tears the file. Through a symbolic link the save goes to the
-// link's final target, so that the link stays. A file that exists but cannot be read is never written over: it may hold the user's
-// numbers (a file of another owner, say), and a run that started from zeros would lose them.
-// Nor is a file that the user named but that is no state file by its size, nor one that the
-// user made read-only.
+// link's final target, so that the link stays. A file that exists but cannot be read is never
+// written over: it may hold the user's numbers (a file of another owner, say), and a run that
+// started from zeros would lose them. Nor is a file that the user named but that is no state file
+// by its size, nor one that the user made read-only.
 #include "persist/state_file.h"
 
 #include "model/calc_state.h"
@@ -16,7 +16,6 @@
 #include "persist/state_file_internal.h"
 
 #include <array>
-
 #include <bit>
 #include <cerrno>
 #include <cstdlib>
@@ -115,8 +114,8 @@ constexpr char file_left_as_it_was[] =
 // The file at the path cannot be used: it stays as it is for the rest of the run.
 void keep_unreadable_file(StateFile& file, std::string_view reason) {
     const std::filesystem::path& path = file.path;
-    file.kept_file_problem = "the state file " + quoted(path) + " cannot be read (" +
-                             std::string(reason) + ")" + file_left_as_it_was;
+    file.kept_file_problem =
+        "the state file " + quoted(path) + " cannot be read (" + std::string(reason) + ")";
 }
 
 // Whether a file of this size can be a state file: one that a save wrote, or an empty one
@@ -167,7 +166,7 @@ std::optional<std::string> foreign_content(const StateImage& image) {
 // it. why is what tells, in parentheses.
 void keep_foreign_file(StateFile& file, const std::string& why) {
     const std::filesystem::path& path = file.path;
-    file.kept_file_problem = quoted(path) + " is not a state file " + why + file_left_as_it_was;
+    file.kept_file_problem = quoted(path) + " is not a state file " + why;
 }
 
 // Whether the file opened at path (its status) may be read as the state; if not, it is kept
@@ -331,6 +330,12 @@ std::optional<std::string> replaced_by_foreign_file(const StateFile& file) {
            ", and was left as it is";
 }
 
+// Only the program's own folder is made; a folder that the user named must exist.
+MissingFolders missing_folders_of(const StateFile& file) {
+    return file.place == StateFilePlace::default_place ? MissingFolders::are_made
+                                                       : MissingFolders::are_an_error;
+}
+
 // Writes the image into the state file, keeping the record of what the file holds.
 bool save_image(StateFile& file, const StateImage& image) {
     if (!file.writable) {
@@ -347,11 +352,8 @@ bool save_image(StateFile& file, const StateImage& image) {
         file.save_failure = *replaced;
         return false;
     }
-    const MissingFolders missing_folders = file.place == StateFilePlace::default_place
-                                               ? MissingFolders::are_made
-                                               : MissingFolders::are_an_error;
     if (const std::optional<std::string> failure =
-            save_state_image(file.path, image, missing_folders, every_step_goes_on)) {
+            save_state_image(file.path, image, missing_folders_of(file), every_step_goes_on)) {
         file.save_failure = *failure;
         return false;
     }
@@ -376,10 +378,30 @@ void save_completed_state(StateFile& file) {
     }
 }
 
+std::optional<std::string> why_state_cannot_be_saved(const StateFile& file) {
+    if (!file.writable || (file.path.empty() && file.place != StateFilePlace::unavailable)) {
+        return std::nullopt;
+    }
+    if (file.place == StateFilePlace::unavailable) {
+        return std::string(no_state_file_place);
+    }
+    // What the run's own load will find, without touching the run's record of the file.
+    StateFile probe(file.path, file.place);
+    CalcState state;
+    load_state_file(probe, state);
+    if (!probe.kept_file_problem.empty()) {
+        return probe.kept_file_problem;
+    }
+    const std::optional<std::string> failure = try_state_save(file.path, missing_folders_of(file));
+    return failure ? std::optional("the state cannot be saved to " + quoted(file.path) + ": " +
+                                   *failure)
+                   : std::nullopt;
+}
+
 std::vector<std::string> state_file_problems(const StateFile& file) {
     std::vector<std::string> problems;
     if (!file.kept_file_problem.empty()) {
-        problems.push_back(file.kept_file_problem);
+        problems.push_back(file.kept_file_problem + file_left_as_it_was);
     }
     if (!file.save_failure.empty()) {
         const std::string where = file.path.empty() ? std::string() : " to " + quoted(file.path);

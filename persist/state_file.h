@@ -56,8 +56,8 @@ struct StateFile {
     // Whether saves write that file; a run that only reads its state leaves the file as it was.
     bool writable = true;
     StateFilePlace place = StateFilePlace::default_place;
-    // Why the file that exists is left unread, as the line to show; while set, no save writes
-    // over it.
+    // Why the file that exists is left unread ("'f' is not a state file (6 bytes, not 132)");
+    // while set, no save writes over it.
     std::string kept_file_problem;
     // The image that the file holds, as this run last read or wrote it; none when unknown.
     std::optional<StateImage> image_in_file;
@@ -94,6 +94,14 @@ void save_completed_state(StateFile& file);
 // or 132 bytes, with the owner and mode that a save gives them, and that no process holds
 // locked (a save on its way holds its temporary file locked until it ends).
 void remove_abandoned_temporary_files(const StateFile& file);
+
+// Why a run's state could not be saved into the file, found before the run starts so that no
+// session is lost: no place for the file, a file that is not to be written over (see
+// load_state_file), or a save that would fail (a file or folder that the user may not write,
+// an owner or attribute that a save cannot keep), tried up to the rename and undone. None when
+// a save would succeed, or when the run writes no state (not writable, no path). The file is
+// left as it was; the default folder may be made.
+std::optional<std::string> why_state_cannot_be_saved(const StateFile& file);
 
 // One line for each thing that stands in the way of the state being kept: a file that could
 // not be read and so is left alone, the last save that failed. Empty when the file holds the

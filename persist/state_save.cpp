@@ -11,17 +11,16 @@
 // the temporary name of this state file that no process holds locked, of the size of an image
 // (or empty), and with the owner and mode that a save gives its temporary file, at its making
 // or once the target's have been put on it.
+#include "model/utf8.h"
 #include "persist/state_file.h"
 #include "persist/state_file_internal.h"
-
-#include "model/utf8.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -206,8 +205,7 @@ std::string shortened_name(std::string_view name) {
         --kept;
     }
     std::array<char, digest_length + 1> digits{};
-    std::snprintf(digits.data(), digits.size(), "%016llx",
-                  static_cast<unsigned long long>(digest));
+    std::snprintf(digits.data(), digits.size(), "%016llx", static_cast<unsigned long long>(digest));
     return std::string(name.substr(0, kept)) + digest_mark + digits.data();
 }
 
@@ -260,8 +258,9 @@ void fill_unique_part(std::string& name) {
 // 0277 the cleanup could not tell the leftover from a file of the user's.
 int make_owner_only_file(int folder, const std::string& name) {
     const mode_t umask_before = ::umask(umask_for_temporary_file);
-    const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                            temporary_file_mode);
+    const int fd =
+        ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                 temporary_file_mode);
     const int open_error = errno;
     ::umask(umask_before);
     errno = open_error;
@@ -279,8 +278,8 @@ struct ReplacedFile {
 // replaced: the user has made it read-only.
 std::optional<std::string> look_at_target(int folder, const std::string& name,
                                           ReplacedFile& replaced) {
-    replaced.fd = Descriptor(
-        ::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    replaced.fd =
+        Descriptor(::openat(folder, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!replaced.fd) {
         return errno == ENOENT ? std::nullopt : std::optional(last_error_text());
     }
@@ -325,8 +324,7 @@ std::optional<std::string> keep_owner(int fd, const struct stat& replaced) {
 // The names in an attribute list (each ends in a NUL), or the value of one attribute: the
 // call fills the buffer, or gives the size to make it with a null buffer. An empty text where
 // the file system keeps no attributes.
-template <typename Call>
-std::optional<std::string> attribute_text(Call call, std::string& text) {
+template <typename Call> std::optional<std::string> attribute_text(Call call, std::string& text) {
     for (;;) {
         const ssize_t size = call(nullptr, 0);
         if (size < 0) {
@@ -373,12 +371,15 @@ std::optional<std::string> keep_attributes(int fd, int replaced_fd) {
     }
     std::string value;
     for (const std::string& name : wanted) {
-        failure = failure ? failure : attribute_text([&](char* buffer, std::size_t size) {
-            return ::fgetxattr(replaced_fd, name.c_str(), buffer, size);
-        }, value);
+        failure = failure ? failure
+                          : attribute_text(
+                                [&](char* buffer, std::size_t size) {
+                                    return ::fgetxattr(replaced_fd, name.c_str(), buffer, size);
+                                },
+                                value);
         if (!failure && ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
-            failure = "its extended attribute " + name + " cannot be kept (" + last_error_text() +
-                      ")";
+            failure =
+                "its extended attribute " + name + " cannot be kept (" + last_error_text() + ")";
         }
     }
     return failure;
@@ -514,8 +515,8 @@ struct TemporaryFileLooks {
 // looks like one: a link, a folder, an owner, a mode or a size that no save gives.
 bool looks_like_temporary_file(const struct stat& status, const TemporaryFileLooks& looks) {
     const mode_t mode = status.st_mode & kept_mode_bits;
-    const bool owner_of_a_save = status.st_uid == looks.maker ||
-                                 (looks.target && status.st_uid == looks.target->st_uid);
+    const bool owner_of_a_save =
+        status.st_uid == looks.maker || (looks.target && status.st_uid == looks.target->st_uid);
     const bool mode_of_a_save = mode == temporary_file_mode ||
                                 (looks.target && mode == (looks.target->st_mode & kept_mode_bits));
     return S_ISREG(status.st_mode) && owner_of_a_save && mode_of_a_save &&
@@ -577,8 +578,26 @@ std::optional<std::string> try_state_save(const std::filesystem::path& path,
     if (path.empty()) {
         return error_text(ENOENT);
     }
+    std::filesystem::path target = path;
+    if (const std::error_code error = resolve_links(target)) {
+        return error.message();
+    }
+    // Missing folders are made only by a real save: here it is enough that they can be.
+    std::filesystem::path folder = folder_of(target);
+    if (missing_folders == MissingFolders::are_made) {
+        struct stat status {};
+        while (::stat(folder.c_str(), &status) != 0 && errno == ENOENT &&
+               folder.has_parent_path() && folder.parent_path() != folder) {
+            folder = folder.parent_path();
+        }
+        if (folder != folder_of(target)) {
+            return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0
+                       ? std::nullopt
+                       : std::optional(last_error_text());
+        }
+    }
     NewStateFile file(every_step_goes_on);
-    return file.prepare(path, {}, missing_folders);
+    return file.prepare(target, {}, missing_folders);
 }
 
 void remove_abandoned_temporary_files(const StateFile& file) {
@@ -598,7 +617,7 @@ void remove_abandoned_temporary_files(const StateFile& file) {
     }
     const std::string file_name = target.filename().native();
     TemporaryFileLooks looks{.maker = ::geteuid(), .target = std::nullopt};
-    if (struct stat status {}; ::fstatat(folder.get(), file_name.c_str(), &status, 0) == 0) {
+    if (struct stat status{}; ::fstatat(folder.get(), file_name.c_str(), &status, 0) == 0) {
         looks.target = status;
     }
     while (const dirent* entry = ::readdir(entries)) {

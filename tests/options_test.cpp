@@ -41,6 +41,8 @@ TEST(Options, ShortAndLongFormsAndTheirValues) {
     EXPECT_EQ(joined.print, PrintWhat::screen);
 
     EXPECT_TRUE(parsed({"--no-state"}).no_state);
+    EXPECT_TRUE(parsed({"--no-save"}).no_save);
+    EXPECT_TRUE(parsed({"--no-sa", "-k", "1"}).no_save);
     EXPECT_TRUE(parsed({"-h"}).show_help);
     EXPECT_TRUE(parsed({"--hel"}).show_help); // an abbreviation that is not ambiguous
     EXPECT_TRUE(parsed({"-V"}).show_version);
@@ -135,6 +137,10 @@ TEST(Options, RefusalsSayWhatIsWrong) {
         {"save and no state",
          {"-k", "1", "--save", "--no-state"},
          "--save and --no-state exclude each other"},
+        {"--save with --no-save",
+         {"-k", "1", "--save", "--no-save"},
+         "--save and --no-save exclude each other"},
+        {"--no-s is ambiguous", {"--no-s"}, "option '--no-s' is ambiguous: --no-state, --no-save"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);

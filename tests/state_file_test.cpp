@@ -4,21 +4,21 @@
 #include "persist/state_file_internal.h"
 #include "tests/same_state.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
-#include <cstring>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <cstdlib>
 #include <fstream>
 #include <grp.h>
-#include <map>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <limits>
 #include <limits.h>
+#include <limits>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -383,7 +383,7 @@ SaveStep stopping_step = SaveStep::temporary_made;
 std::set<std::string> entries_at_stop;
 
 constexpr SaveStep every_save_step[] = {
-    SaveStep::temporary_made, SaveStep::image_written, SaveStep::owner_kept,
+    SaveStep::temporary_made, SaveStep::image_written,   SaveStep::owner_kept,
     SaveStep::mode_kept,      SaveStep::attributes_kept, SaveStep::synced,
     SaveStep::renamed,        SaveStep::folder_synced,
 };
@@ -509,8 +509,7 @@ void leave_a_killed_save(const fs::path& path) {
     stopping_step = SaveStep::image_written;
     const pid_t child = ::fork();
     if (child == 0) {
-        save_state_image(path, hand_written_image, MissingFolders::are_made,
-                         kill_at_stopping_step);
+        save_state_image(path, hand_written_image, MissingFolders::are_made, kill_at_stopping_step);
         ::_exit(0);
     }
     int status = 0;
@@ -681,8 +680,7 @@ std::optional<std::string> save_as(bool as_nobody, const fs::path& path) {
     EXPECT_EQ(::pipe(pipe_ends), 0);
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 ||
-            ::setuid(nobody_user) != 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nogroup) != 0 || ::setuid(nobody_user) != 0) {
             ::_exit(2);
         }
         const std::optional<std::string> failure = save_state_image(
@@ -719,17 +717,42 @@ TEST_F(StateFileTest, ASaveKeepsTheOwnerGroupModeAclAndAttributesOrFails) {
         std::string failure; // empty for a save that keeps everything
     } cases[] = {
         {"root saves another user's file", false, nobody_user, nogroup, 0600, {}, ""},
-        {"root saves a shared group's setgid and sticky file", false, nobody_user, users_group,
-         03660, {}, ""},
-        {"root saves a file with an ACL and a user attribute", false, nobody_user, nogroup, 0640,
-         {{acl_attribute, named_user_acl}, {"user.origin", "taxes 2026"}}, ""},
-        {"a user saves their own file with an ACL", true, nobody_user, nogroup, 02640,
-         {{acl_attribute, named_user_acl}, {"user.origin", "taxes"}}, ""},
-        {"a user saves another user's file", true, root, nogroup, 0666, {},
+        {"root saves a shared group's setgid and sticky file",
+         false,
+         nobody_user,
+         users_group,
+         03660,
+         {},
+         ""},
+        {"root saves a file with an ACL and a user attribute",
+         false,
+         nobody_user,
+         nogroup,
+         0640,
+         {{acl_attribute, named_user_acl}, {"user.origin", "taxes 2026"}},
+         ""},
+        {"a user saves their own file with an ACL",
+         true,
+         nobody_user,
+         nogroup,
+         02640,
+         {{acl_attribute, named_user_acl}, {"user.origin", "taxes"}},
+         ""},
+        {"a user saves another user's file",
+         true,
+         root,
+         nogroup,
+         0666,
+         {},
          "it belongs to another user (uid 0), and a save by uid 65534 would take it from its "
          "owner"},
-        {"a user saves their file of a group not theirs", true, nobody_user, users_group, 0660,
-         {}, "its group (gid 100) is not one of the saver's, and a save would take it from "
+        {"a user saves their file of a group not theirs",
+         true,
+         nobody_user,
+         users_group,
+         0660,
+         {},
+         "its group (gid 100) is not one of the saver's, and a save would take it from "
          "that group"},
     };
     fs::permissions(folder, fs::perms::all);
@@ -948,6 +971,47 @@ TEST_F(StateFileTest, AnIdleSaveWritesTheCompletedStateWhenChangedAndRetriesAfte
     save_completed_state(state_file);
     EXPECT_TRUE(state_file_problems(state_file).empty());
     EXPECT_EQ(read_bytes(state_file.path), bytes_of(encode_state(calc)));
+}
+
+// Before a run, whether its state could be saved: found by the load's checks and a save tried
+// up to its rename, which changes nothing, not even the default folder that a save would make.
+TEST_F(StateFileTest, WhetherTheStateCouldBeSavedIsToldBeforeTheRunAndChangesNothing) {
+    write_bytes(folder / "notes.txt", Bytes(10, 'x'));
+    write_bytes(folder / "state.calc", bytes_of(encode_state(file_state())));
+    fs::create_directory(folder / "a folder");
+    const struct {
+        const char* name;
+        StateFile file;
+        std::optional<std::string> reason;
+    } cases[] = {
+        {"a state file", StateFile(folder / "state.calc", StateFilePlace::named_by_user),
+         std::nullopt},
+        {"a new file", StateFile(folder / "new.calc", StateFilePlace::named_by_user), std::nullopt},
+        {"a default file in folders still to make",
+         StateFile(folder / "state" / "rpncalc" / "calc.$$$"), std::nullopt},
+        {"no state file", StateFile(), std::nullopt},
+        {"a document", StateFile(folder / "notes.txt", StateFilePlace::named_by_user),
+         "'" + (folder / "notes.txt").string() + "' is not a state file (10 bytes, not 132)"},
+        {"a folder's place", StateFile(folder / "a folder"),
+         "the state file '" + (folder / "a folder").string() +
+             "' cannot be read (not a regular file)"},
+        {"in a missing folder", StateFile(folder / "none" / "f", StateFilePlace::named_by_user),
+         "the state cannot be saved to '" + (folder / "none" / "f").string() +
+             "': No such file or directory"},
+        {"no place for it", StateFile({}, StateFilePlace::unavailable),
+         "no place for the state file, as neither XDG_STATE_HOME (an absolute path) nor HOME is "
+         "set"},
+    };
+    const std::set<std::string> entries = entries_of(folder);
+    for (const auto& test_case : cases) {
+        SCOPED_TRACE(test_case.name);
+        EXPECT_EQ(why_state_cannot_be_saved(test_case.file), test_case.reason);
+        StateFile read_only = test_case.file;
+        read_only.writable = false;
+        EXPECT_EQ(why_state_cannot_be_saved(read_only), std::nullopt);
+        EXPECT_EQ(entries_of(folder), entries);
+    }
+    EXPECT_EQ(read_bytes(folder / "state.calc"), bytes_of(encode_state(file_state())));
 }
 
 TEST_F(StateFileTest, WithNoPlaceForTheFileEverySaveFailsAndSaysSo) {

@@ -43,7 +43,8 @@ while IFS='|' read -r name line expected; do
 done <<'CASES'
 an option's prefix             | rpncalc --pr                | --print
 a prefix of three options      | rpncalc --s                 | --save --state --strict
---no-state from its prefix     | rpncalc --n                 | --no-state
+--no-save and --no-state from their prefix | rpncalc --n    | --no-save --no-state
+--no-save from its prefix      | rpncalc --no-sa             | --no-save
 the forms of --print           | rpncalc --print <>          | FORMS
 the forms of -p                | rpncalc -p <>               | FORMS
 a form from its prefix         | rpncalc --print s           | screen stack

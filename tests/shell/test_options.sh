@@ -39,6 +39,8 @@ a --print value that is not a form   | -k 1 -p nope         | --print takes x, s
 --strict without --keys              | --strict             | --strict needs --keys
 --state with --no-state              | --state f --no-state -k 1 | --state and --no-state exclude each other
 --save with --no-state               | --save --no-state -k 1 | --save and --no-state exclude each other
+--save with --no-save                | --save --no-save -k 1 | --save and --no-save exclude each other
+--no-s, of two options               | --no-s -k 1          | option '--no-s' is ambiguous: --no-state, --no-save
 a word before -k                     | 2 --no-state -k 3 +  | '2' comes before --keys: the words of the keys go after its TEXT
 M before -k                          | M --no-state -k 1    | 'M' comes before --keys: the words of the keys go after its TEXT
 a word after -k -                    | --no-state -k - +    | '+' after '-k -', which reads the keys from standard input
@@ -66,6 +68,7 @@ check_table expect_no_terminal <<'CASES'
 the full screen with M               | M
 the full screen with M and a state file | --state "$WORK/f.calc" M
 the full screen with --print         | --no-state --print x
+the full screen with --no-save       | --no-save
 CASES
 [ -e "$WORK/f.calc" ] && fail "a run without --save made its --state file"
 
@@ -76,7 +79,7 @@ for help in --help -h --hel; do
         fail "$help: status $status, $(head -1 "$WORK/out") $(cat "$WORK/err")"
 done
 for option in "-k, --keys TEXT" "-p, --print WHAT" "--exact" "--strict" "--save" \
-    "-s, --state FILE" "--no-state" "--copy" "--list-keys" "-h, --help" "-V, --version" "M, m..."; do
+    "-s, --state FILE" "--no-state" "--no-save" "--copy" "--list-keys" "-h, --help" "-V, --version" "M, m..."; do
     grep -qF -- "  $option " "$WORK/out" || fail "--help does not list $option"
 done
 for version in --version -V; do

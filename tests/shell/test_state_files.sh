@@ -40,6 +40,9 @@ expect_untouched "a run with --save that typed keys before a word that cannot be
     "$STATE_FILE"
 check "--no-state starts from zeros" 0 "0.000000000" "" --no-state -k '] 3'
 expect_untouched "a run with --no-state" "$STATE_FILE"
+check "--no-save reads the state" 0 "1.2346e+03" "" --no-save -k ''
+check "--no-save saves nothing" 0 "7.0000e+00" "" --no-save -k '7 <Esc>'
+expect_untouched "a run with --no-save" "$STATE_FILE"
 
 # --state FILE instead of the default one.
 TAXES="$WORK/cwd/taxes.calc"
@@ -56,17 +59,30 @@ check "--state of a file that does not exist starts from zeros" 0 "0.000000000" 
     --state new.calc -k ''
 [ -e new.calc ] && fail "a run without --save made its --state file"
 
-# A file named with --state that is not a state file by its size (a document given by mistake)
-# is neither read nor saved over: the run starts from zeros and says why, status 1. Each holds
-# a state with X = 42 at its start, which a read would bring in.
-for size in 1 131 133 900; do
+# The end of the line that refuses a --save run whose state could not be saved.
+did_not_start="; the calculator did not start: use --state with another file, or leave out --save to run without saving"
+
+# A file named with --state that is not a state file by its size or by its 16-bit fields (a
+# document given by mistake) is neither read nor saved over: a run that reads it starts from
+# zeros and says why, status 1; a --save run does not start. Each holds a state with X = 42 at
+# its start, which a read would bring in.
+for size in 1 131 133 900 text; do
     write_state foreign.calc x=42
-    head -c "$size" <(cat foreign.calc /dev/zero) >foreign.calc.sized
-    mv foreign.calc.sized foreign.calc
+    if [ "$size" = text ]; then
+        printf '%0131d\n' 0 | tr 0 x >foreign.calc
+        why="its command code reads 30840, not 0 to 40"
+    else
+        head -c "$size" <(cat foreign.calc /dev/zero) >foreign.calc.sized
+        mv foreign.calc.sized foreign.calc
+        why="$size bytes, not 132"
+    fi
     remember foreign.calc
     check "a --state file of $size bytes" 1 "0.000000000" \
-        "rpncalc: 'foreign.calc' is not a state file ($size bytes, not 132): the calculator started from zeros and left the file as it was" \
-        --state foreign.calc --save -k ''
+        "rpncalc: 'foreign.calc' is not a state file ($why): the calculator started from zeros and left the file as it was" \
+        --state foreign.calc -k ''
+    check "a --save run with a --state file of $size bytes" 1 "" \
+        "rpncalc: 'foreign.calc' is not a state file ($why)$did_not_start" \
+        --state foreign.calc --save -k 1
     expect_untouched "a --save run with a --state file of $size bytes" foreign.calc
 done
 # A --state file replaced by a document while the run reads its keys is not saved over either.
@@ -112,8 +128,8 @@ while IFS='|' read -r what before after status; do
         check "a save over $what" 0 "5.000000000" "" --state modes.calc --save -k 5
         expect_state "a save over $what" modes.calc x=5
     else
-        check "a save over $what" 1 "5.000000000" \
-            "rpncalc: the state could not be saved to 'modes.calc': Permission denied" \
+        check "a save over $what" 1 "" \
+            "rpncalc: the state cannot be saved to 'modes.calc': Permission denied$did_not_start" \
             --state modes.calc --save -k 5
         expect_untouched "a save over $what" modes.calc
     fi
@@ -129,6 +145,37 @@ a read-only file      | 444         | 444        | 1
 a file only read by its owner | 400 | 400        | 1
 CASES
 [ -z "$(ls -A | grep rpncalc-)" ] || fail "the saves left temporary files: $(ls -A)"
+
+# A save keeps the file's owner and group: as root, another user's file stays theirs; a user
+# who is not root cannot keep another's file as theirs, so their --save run does not start.
+if [ "$(id -u)" -eq 0 ]; then
+    shared="$WORK/shared"
+    chmod o+x "$WORK"
+    mkdir -m 1777 "$shared"
+    write_state "$shared/theirs.calc" x=3 digit_lift=0
+    chown nobody:nogroup "$shared/theirs.calc"
+    chmod 640 "$shared/theirs.calc"
+    check "root saves another user's file" 0 "5.000000000" "" \
+        --state "$shared/theirs.calc" --save -k 5
+    [ "$(stat -c '%U:%G %a' "$shared/theirs.calc")" = "nobody:nogroup 640" ] ||
+        fail "root's save gave nobody's file to $(stat -c '%U:%G %a' "$shared/theirs.calc")"
+    write_state "$shared/roots.calc" x=3
+    chmod 666 "$shared/roots.calc"
+    remember "$shared/roots.calc"
+    cp "$BIN" "$shared/rpncalc"
+    (
+        BIN="$shared/run"
+        printf '#!/bin/sh\nexec setpriv --reuid=nobody --regid=nogroup --clear-groups %s "$@"\n' \
+            "$shared/rpncalc" >"$BIN"
+        chmod +x "$BIN"
+        check "a user's save of root's file" 1 "" \
+            "rpncalc: the state cannot be saved to '$shared/roots.calc': it belongs to another user (uid 0), and a save by uid 65534 would take it from its owner$did_not_start" \
+            --state "$shared/roots.calc" --save -k 5
+        exit "$failures"
+    ) || failures=$((failures + $?))
+    expect_untouched "a user's save of root's file" "$shared/roots.calc"
+    [ -z "$(ls -A "$shared" | grep rpncalc-)" ] || fail "a refused save left temporary files"
+fi
 
 # --save makes the default file where there is none; an Esc in the text ends the run there.
 rm -r "$XDG_STATE_HOME/rpncalc"
@@ -209,8 +256,8 @@ cd "$WORK/cwd" || exit 2
 
 # Only the default state folder is made: a missing folder of a --state file fails the save,
 # and nothing is made.
-check "--save to a --state file in a missing folder" 1 "1.000000000" \
-    "rpncalc: the state could not be saved to 'no/such/dir/f': No such file or directory" \
+check "--save to a --state file in a missing folder" 1 "" \
+    "rpncalc: the state cannot be saved to 'no/such/dir/f': No such file or directory$did_not_start" \
     --state no/such/dir/f --save -k 1
 [ -e no ] && fail "a save to a --state file in a missing folder made folders"
 check "a --state file in a missing folder without --save" 0 "1.000000000" "" \
@@ -222,8 +269,8 @@ check "a --state file in a missing folder without --save" 0 "1.000000000" "" \
     # The runs go through env, which unsets the variables for the calculator alone.
     rpncalc=$BIN
     BIN=$(command -v env)
-    check "--save with no place for the state file" 1 "1.000000000" \
-        "rpncalc: the state could not be saved: no place for the state file, as neither XDG_STATE_HOME (an absolute path) nor HOME is set" \
+    check "--save with no place for the state file" 1 "" \
+        "rpncalc: no place for the state file, as neither XDG_STATE_HOME (an absolute path) nor HOME is set$did_not_start" \
         -u HOME XDG_STATE_HOME=relative "$rpncalc" --save -k 1
     check "a run with no place for the state file" 0 "1.000000000" "" \
         -u HOME -u XDG_STATE_HOME "$rpncalc" -k 1

@@ -1,7 +1,8 @@
 # The state file as the user works: a kill -9 after a command loses nothing, a start removes
-# what saves cut short left behind, a file that cannot be read (or is a FIFO) is kept byte for
-# byte with a message, a save that fails says why and ends with status 1, a symbolic link stays
-# with its target updated, and values of 18 characters leave no stale character on the screen.
+# what saves cut short left behind, a session whose state could not be kept (a file that
+# cannot be read, a FIFO, a read-only folder, a text given as a state file) does not start and
+# leaves the file byte for byte, --no-save keeps nothing, a symbolic link stays with its target
+# updated, and values of 18 characters leave no stale character on the screen.
 . "$(dirname "$0")/lib.sh"
 
 state_folder=$(dirname "$STATE_FILE")
@@ -65,9 +66,10 @@ new_user_state_folder() {
     [ "$(id -u)" -eq 0 ] && chown -R nobody:nogroup "$user_state"
     return 0
 }
+# start_as_user [-- argument ...]
 start_as_user() {
     rm -f "$unprivileged/stderr"
-    BIN="$unprivileged/run" start_calculator XDG_STATE_HOME="$user_state"
+    BIN="$unprivileged/run" start_calculator XDG_STATE_HOME="$user_state" "$@"
 }
 # After the run: status 1 and one line on standard error that holds the text.
 expect_state_problem() {
@@ -78,20 +80,23 @@ expect_state_problem() {
         fail "standard error says \"$(cat "$unprivileged/stderr")\", not \"$1\""
 }
 
-# A state file that the user cannot read (root's after a run as root, or mode 000): the run
-# starts from zeros, says why, and leaves the file as it was.
+# A session whose state could not be saved does not start: one line says why and how to go
+# on, status 1, and the terminal is never taken (no screen, no alternate screen).
+did_not_start="; the calculator did not start: use --state with another file, or --no-save to run without saving"
+expect_refused_start() {
+    wait_until "the calculator to refuse" status_written
+    expect_state_problem "$1$did_not_start"
+    LC_ALL=C grep -qF $'\e[?1049h' "$WORK/output" && fail "the refused start took the terminal"
+    pane_lacks "RPN  SCIENTIFIC CALCULATOR" || fail "the refused start drew the calculator"
+}
+
+# A state file that the user cannot read (root's after a run as root, or mode 000).
 new_user_state_folder
 head -c 132 /dev/urandom >"$user_state_file"
 cp "$user_state_file" "$WORK/unreadable-before"
 if [ "$(id -u)" -eq 0 ]; then chmod 600 "$user_state_file"; else chmod 000 "$user_state_file"; fi
 start_as_user
-wait_for_calculator
-wait_for_text "R9: 0.000000000"
-pane_contains "Y:  0.000000000" || fail "the run did not start from zeros"
-send_keys 5 Enter
-wait_for_text "Y:  5.000000000"
-send_keys Escape
-expect_state_problem "rpncalc: the state file '$user_state_file' cannot be read (Permission denied)"
+expect_refused_start "rpncalc: the state file '$user_state_file' cannot be read (Permission denied)"
 chmod 600 "$user_state_file"
 cmp -s "$user_state_file" "$WORK/unreadable-before" || fail "the unreadable state file changed"
 
@@ -100,26 +105,40 @@ new_user_state_folder
 mkfifo "$user_state_file"
 [ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$user_state_file"
 start_as_user
-wait_for_calculator
-send_keys 5 Enter
-wait_for_text "Y:  5.000000000"
-send_keys Escape
-expect_state_problem "rpncalc: the state file '$user_state_file' cannot be read (not a regular file)"
+expect_refused_start "rpncalc: the state file '$user_state_file' cannot be read (not a regular file)"
 [ -p "$user_state_file" ] || fail "the FIFO was replaced"
 
-# A folder that the user cannot write: the saves fail, the old file stays, the run says why.
+# A folder that the user cannot write.
 new_user_state_folder
 head -c 132 /dev/zero >"$user_state_file"
 cp "$user_state_file" "$WORK/read-only-before"
 chmod 555 "$user_state/rpncalc"
 start_as_user
+expect_refused_start "rpncalc: the state cannot be saved to '$user_state_file': Permission denied"
+cmp -s "$user_state_file" "$WORK/read-only-before" || fail "the state file in a read-only folder changed"
+[ "$(ls "$user_state/rpncalc")" = 'calc.$$$' ] || fail "a refused start left a file behind"
+
+# A --state file that is a text of 132 bytes, not a state file.
+new_user_state_folder
+notes="$user_state/notes.txt"
+printf '%0131d\n' 0 | tr 0 x >"$notes"
+cp "$notes" "$WORK/notes-before"
+start_as_user -- --state "$notes"
+expect_refused_start "rpncalc: '$notes' is not a state file (its command code reads 30840, not 0 to 40)"
+cmp -s "$notes" "$WORK/notes-before" || fail "the text given as a state file changed"
+
+# With --no-save the same folder gives a session that reads the state and keeps nothing.
+chmod 755 "$user_state/rpncalc"
+head -c 132 /dev/zero >"$user_state_file"
+[ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$user_state_file"
+chmod 555 "$user_state/rpncalc"
+start_as_user -- --no-save
 wait_for_calculator
 send_keys 5 Enter
 wait_for_text "Y:  5.000000000"
 send_keys Escape
-expect_state_problem "rpncalc: the state could not be saved to '$user_state_file': Permission denied"
-cmp -s "$user_state_file" "$WORK/read-only-before" || fail "the state file in a read-only folder changed"
-[ "$(ls "$user_state/rpncalc")" = 'calc.$$$' ] || fail "a failed save left a file behind"
+expect_exit_status_0
+cmp -s "$user_state_file" "$WORK/read-only-before" || fail "a --no-save session changed the state file"
 
 # A symbolic link to a file kept elsewhere (a dotfile manager's): the first run makes the
 # missing target, the next reads it through the link, and the link stays.
