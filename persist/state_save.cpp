@@ -345,7 +345,7 @@ template <typename Call> std::optional<std::string> attribute_text(Call call, st
 
 std::optional<std::string> attribute_names(int fd, std::vector<std::string>& names) {
     std::string list;
-    const std::optional<std::string> failure = attribute_text(
+    std::optional<std::string> failure = attribute_text(
         [fd](char* buffer, std::size_t size) { return ::flistxattr(fd, buffer, size); }, list);
     names.clear();
     for (std::size_t start = 0; start < list.size(); start = list.find('\0', start) + 1) {
