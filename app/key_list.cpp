@@ -1,6 +1,6 @@
 #include "app/key_list.h"
 
-#include "model/commands.h"
+#include "compute/command_table.h"
 #include "model/key_text.h"
 
 #include <algorithm>

@@ -8,11 +8,11 @@
 #include "fuzz/checked_run.h"
 
 #include "app/program.h"
+#include "compute/command_table.h"
 #include "compute/errors.h"
 #include "console/console.h"
 #include "fuzz/screen_fields.h"
 #include "model/calc_state.h"
-#include "model/commands.h"
 #include "persist/state_file.h"
 #include "terminal/scripted_device.h"
 #include "view/places.h"
@@ -60,7 +60,7 @@ std::string describe(const std::array<double, stack_depth>& stack) {
 
 // The commands after which LASTx holds what it held before them.
 bool keeps_last_x(std::int16_t code) {
-    return is_command_code(code) && commands[code].last_x == LastX::kept;
+    return is_command_code(code) && commands[code].rules.last_x == LastX::kept;
 }
 
 bool x_line_is_blank(Console& console) {

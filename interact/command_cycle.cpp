@@ -1,15 +1,12 @@
 // The command cycle: one pass shows the stack, reads an entry with its command key, commits
 // what the entry decided (the number in X, the lift and its flags), takes the snapshot from
 // which a failing command is undone, reads the operand at the command's prompt if it takes
-// one, and performs the command through the handler table below. The command computes from a
-// copy of the state; the cycle alone commits the outcome, or has its error reported and puts
-// the snapshot back. The command table's columns say what LASTx and recall_lift hold
-// afterwards and what follows the command.
+// one, and performs the command's function. The command computes from a copy of the state; the
+// cycle alone commits the outcome, or has its error reported and puts the snapshot back. The
+// command's row says what LASTx and recall_lift hold afterwards and what follows the command.
 #include "interact/command_cycle.h"
 
-#include "compute/arithmetic.h"
-#include "compute/scientific.h"
-#include "compute/stack_commands.h"
+#include "compute/command_table.h"
 #include "console/console.h"
 #include "console/window.h"
 #include "interact/entry_editor.h"
@@ -19,76 +16,10 @@
 
 #include <array>
 #include <utility>
-#include <variant>
 
 namespace rpn {
 
 namespace {
-
-// A command that reads an operand at its prompt.
-using OperandCommand = Outcome (*)(CalcState state, CommandOperand operand);
-
-// Each command's function: one without an operand, or one of the operand that the command's
-// prompt reads.
-struct Handler {
-    CommandCode code;
-    std::variant<StateCommand, OperandCommand> perform;
-};
-
-constexpr std::array<Handler, command_count> handlers{{
-    {CLX, clear_x_command},
-    {ADD, add_command},
-    {SUBTRACT, subtract_command},
-    {MULTIPLY, multiply_command},
-    {DIVIDE, divide_command},
-    {SINE, sine_command},
-    {COSINE, cosine_command},
-    {TANGENT, tangent_command},
-    {ARC_SINE, arc_sine_command},
-    {ARC_COSINE, arc_cosine_command},
-    {ARC_TANGENT, arc_tangent_command},
-    {CHS, change_sign_command},
-    {SWAP_XY, swap_xy_command},
-    {SQUARE, square_command},
-    {SQUARE_ROOT, square_root_command},
-    {RECIPROCAL, reciprocal_command},
-    {LAST_X, last_x_command},
-    {TO_HOURS, to_hours_command},
-    {TO_HMS, to_hms_command},
-    {POWER, power_command},
-    {LOG, log_command},
-    {LN, ln_command},
-    {TO_POLAR, to_polar_command},
-    {TO_RECT, to_rect_command},
-    {TEN_TO_X, ten_to_x_command},
-    {E_TO_X, e_to_x_command},
-    {FACTORIAL, factorial_command},
-    {FIX, fix_command},
-    {ENTER, enter_command},
-    {SCI, sci_command},
-    {STO, store_command},
-    {RCL, recall_command},
-    {ROLL_DOWN, roll_down_command},
-    {ROLL_UP, roll_up_command},
-    {PI, pi_command},
-    {CLREGS, clear_registers_command},
-    {EXIT, exit_command},
-    {RAD_TO_DEG, rad_to_deg_command},
-    {DEG_TO_RAD, deg_to_rad_command},
-    {HMS_PLUS, hms_plus_command},
-    {HMS_MINUS, hms_minus_command},
-}};
-
-static_assert(is_indexed_by_code(handlers));
-static_assert([] {
-    for (const Handler& handler : handlers) {
-        const bool takes_operand = commands[handler.code].operand != Operand::none;
-        if (std::holds_alternative<OperandCommand>(handler.perform) != takes_operand) {
-            return false;
-        }
-    }
-    return true;
-}());
 
 // A number out of range carries out no command, and leaves the stack and the flags as the
 // entry found them.
@@ -128,17 +59,17 @@ CycleResult commit_outcome(Session& session, CalcState& state, StateFile& state_
     } else {
         state = outcome.value();
     }
-    if (command.recall_lift == RecallLift::set) {
+    if (command.rules.recall_lift == RecallLift::set) {
         state.recall_lift = 1;
     }
-    return {follow_command(session, state, state_file, command.after), reported};
+    return {follow_command(session, state, state_file, command.rules.after), reported};
 }
 
 // A prompt left without an operand changes nothing; Esc at it ends the program with the state
 // as the command found it.
 CycleResult perform_after_prompt(Session& session, CalcState& state, StateFile& state_file,
                                  const Command& command) {
-    const PromptResult prompt = read_operand(session, command.code);
+    const PromptResult prompt = read_operand(session, command);
     switch (prompt.end) {
     case PromptEnd::operand:
         return commit_outcome(session, state, state_file, command,
@@ -194,19 +125,12 @@ CycleResult perform_command(Session& session, CalcState& state, StateFile& state
     state.error_shown = 0;
 
     const Command& command = commands[code];
-    state.last_x = command.last_x == LastX::operand ? state.stack[stack_x] : state.saved_last_x;
-    if (command.operand != Operand::none) {
+    state.last_x =
+        command.rules.last_x == LastX::operand ? state.stack[stack_x] : state.saved_last_x;
+    if (command.prompt.operand != Operand::none) {
         return perform_after_prompt(session, state, state_file, command);
     }
     return commit_outcome(session, state, state_file, command, compute_command(code, state));
-}
-
-Outcome compute_command(CommandCode code, const CalcState& state, CommandOperand operand) {
-    const auto& perform = handlers[code].perform;
-    if (const OperandCommand* on_operand = std::get_if<OperandCommand>(&perform)) {
-        return (*on_operand)(state, operand);
-    }
-    return std::get<StateCommand>(perform)(state);
 }
 
 void put_back_snapshot(CalcState& state, const Stack& stack_before) {

@@ -3,8 +3,6 @@
 #pragma once
 
 #include "compute/errors.h"
-#include "compute/outcome.h"
-#include "compute/registers.h"
 #include "model/calc_state.h"
 #include "model/commands.h"
 #include "persist/state_file.h"
@@ -37,10 +35,6 @@ CycleResult run_command_cycle(Session& session, CalcState& state, StateFile& sta
 // one, then commits the outcome or has its error reported.
 CycleResult perform_command(Session& session, CalcState& state, StateFile& state_file,
                             CommandCode code);
-
-// The command's function on a copy of the state, with the operand that its prompt read (an
-// operand is ignored by a command that takes none).
-Outcome compute_command(CommandCode code, const CalcState& state, CommandOperand operand = {});
 
 // After a reported error: stack <- stack_before, last_x <- saved_last_x, error_shown <- 1.
 void put_back_snapshot(CalcState& state, const Stack& stack_before);

@@ -10,6 +10,7 @@
 #include "interact/entry_editor.h"
 
 #include "compute/checked_math.h"
+#include "compute/command_table.h"
 #include "compute/number_format.h"
 #include "console/console.h"
 #include "console/window.h"

@@ -1,8 +1,8 @@
-// The prompts of FIX, SCI, RCL and STO stand on the X line and take one more key (STO with
-// register arithmetic two). Keys are read one code at a time: a key outside the
-// prompt's set is passed over without a sound, so the 0 that begins an extended key is
-// skipped and its second code counts if it is in the set. Backspace leaves a prompt without
-// a change; Esc ends the program.
+// The prompts of FIX, SCI, RCL and STO stand on the X line, with the text of their command's
+// row, and take one more key (STO with register arithmetic two). Keys are read one code at a
+// time: a key outside the prompt's set is passed over without a sound, so the 0 that begins an
+// extended key is skipped and its second code counts if it is in the set. Backspace leaves a
+// prompt without a change; Esc ends the program.
 #include "interact/prompts.h"
 
 #include "console/console.h"
@@ -10,7 +10,6 @@
 #include "interact/reporter.h"
 #include "view/places.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
@@ -18,22 +17,6 @@
 namespace rpn {
 
 namespace {
-
-struct PromptText {
-    CommandCode code;
-    std::string_view text;
-};
-
-// The prompt of each command that reads an operand.
-constexpr std::array<PromptText, 4> prompt_texts{{
-    {FIX, "FIX "},
-    {SCI, "SCI "},
-    {STO, "STO "},
-    {RCL, "RCL "},
-}};
-static_assert(std::ranges::count_if(commands, [](const Command& command) {
-                  return command.operand != Operand::none;
-              }) == std::ssize(prompt_texts));
 
 constexpr std::string_view digit_keys = "0123456789";
 
@@ -113,9 +96,9 @@ PromptResult read_operation_and_digit(Session& session) {
 
 } // namespace
 
-PromptResult read_operand(Session& session, CommandCode code) {
-    show_prompt(session.console, std::ranges::find(prompt_texts, code, &PromptText::code)->text);
-    if (commands[code].operand == Operand::operation_and_digit) {
+PromptResult read_operand(Session& session, const Command& command) {
+    show_prompt(session.console, command.prompt.text);
+    if (command.prompt.operand == Operand::operation_and_digit) {
         return read_operation_and_digit(session);
     }
     return read_digit(session, std::nullopt);

@@ -1,9 +1,9 @@
 // The prompts of FIX, SCI, STO and RCL: each reads the operand that its command needs, as the
-// command table's operand column says: a digit, or for STO an operation and then a digit.
+// command's prompt says: a digit, or for STO an operation and then a digit.
 #pragma once
 
+#include "compute/command_table.h"
 #include "compute/registers.h"
-#include "model/commands.h"
 #include "view/session.h"
 
 #include <cstdint>
@@ -24,6 +24,6 @@ struct PromptResult {
 };
 
 // Shows the command's prompt on the X line and reads its operand; the command must take one.
-PromptResult read_operand(Session& session, CommandCode code);
+PromptResult read_operand(Session& session, const Command& command);
 
 } // namespace rpn

@@ -26,9 +26,6 @@ constexpr std::array<bool, 256> blank_bytes = [] {
     }
     return table;
 }();
-// Begins a comment where it begins a word; no key of the calculator is lost to it.
-constexpr char comment_mark = '#';
-static_assert(std::string_view(command_keys.data()).find(comment_mark) == std::string_view::npos);
 // X<>Y twice: ends a number's entry and leaves the stack and LASTx as they were.
 constexpr std::string_view entry_closing_keys = "\\\\";
 // The characters that show a mark: a word holds nothing else, since blanks separate words.
@@ -386,14 +383,13 @@ bool edits_a_number(std::string_view keys) {
 enum class KeyPlace : std::uint8_t { entry, digit_prompt, operation_prompt };
 
 // Indexed by key: where a command key typed at the entry line leaves the calculator, as the
-// command table says.
+// keys of the prompts say.
 constexpr std::array<KeyPlace, 256> place_after_command = [] {
     std::array<KeyPlace, 256> places{};
-    for (const char key : operand_command_keys<Operand::operation_and_digit>) {
-        places[static_cast<unsigned char>(key)] = KeyPlace::operation_prompt;
-    }
-    for (const char key : operand_command_keys<Operand::digit>) {
-        places[static_cast<unsigned char>(key)] = KeyPlace::digit_prompt;
+    for (const PromptKey& prompt : prompt_keys) {
+        places[prompt.key] = prompt.operand == Operand::operation_and_digit
+                                 ? KeyPlace::operation_prompt
+                                 : KeyPlace::digit_prompt;
     }
     return places;
 }();
@@ -492,7 +488,7 @@ void KeyTextReader::read(std::string_view block) {
             }
             pass_blank(byte);
             ++at;
-        } else if (word_.empty() && byte == comment_mark) {
+        } else if (word_.empty() && byte == key_text_comment_mark) {
             in_comment_ = true;
             ++at;
         } else {

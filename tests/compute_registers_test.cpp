@@ -27,7 +27,7 @@ class Prompts : public ComputeTest {
     // must be read and none beeped. The outcome is committed as the cycle commits it.
     void run_prompt(CommandCode prompt, const std::string& keys) {
         device.add_keys(keys);
-        const PromptResult read = read_operand(session, prompt);
+        const PromptResult read = read_operand(session, commands[prompt]);
         const Outcome outcome =
             read.end == PromptEnd::operand ? compute_command(prompt, calc, read.operand) : calc;
         EXPECT_EQ(device.keys_left(), 0u);

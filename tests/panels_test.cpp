@@ -1,5 +1,5 @@
+#include "compute/command_table.h"
 #include "compute/number_format.h"
-#include "model/commands.h"
 #include "tests/screen_fixture.h"
 #include "tests/screen_text.h"
 #include "view/panels.h"
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace rpn {
 namespace {
@@ -161,8 +162,42 @@ TEST_F(Panels, RegistersAreRedrawnWithTheStackOnlyAfterStoOrRcl) {
     }
 }
 
+// The label as the console leaves it: a backspace byte steps back over the byte before it.
+std::string label_as_shown(std::string_view label) {
+    std::string shown;
+    for (const char byte : label) {
+        if (byte == '\b') {
+            shown.pop_back();
+        } else {
+            shown += byte;
+        }
+    }
+    return shown;
+}
+
+// Each label stands where its command's row places it, whole: no other label writes over it.
+TEST_F(Panels, EveryCommandLabelStandsWhereItsRowPlacesIt) {
+    open_panels();
+    std::vector<PanelLabel> labels{exponent_key_label};
+    for (const Command& command : commands) {
+        if (!command.label.text.empty()) {
+            labels.push_back(command.label);
+        }
+    }
+    for (const PanelLabel& label : labels) {
+        SCOPED_TRACE(label.text);
+        const std::string shown = label_as_shown(label.text);
+        for (std::size_t at = 0; at < shown.size(); ++at) {
+            const int column = label.column + static_cast<int>(at);
+            EXPECT_EQ(console.cell_at(column, label.row).character,
+                      static_cast<std::uint8_t>(shown[at]))
+                << "column " << column;
+        }
+    }
+}
+
 TEST_F(Panels, TheBackspaceInTheRadToDegLabelLeavesNothingAfterTheD) {
-    ASSERT_NE(commands[RAD_TO_DEG].label.find('\b'), std::string_view::npos);
+    ASSERT_NE(commands[RAD_TO_DEG].label.text.find('\b'), std::string_view::npos);
     open_panels();
     EXPECT_EQ(screen_text(console, 14, 51, 65), "< - R→D        ");
 }

@@ -6,11 +6,11 @@
 // are columns and rows of the window that is current when they are used.
 #include "view/panels.h"
 
+#include "compute/command_table.h"
 #include "compute/number_format.h"
 #include "console/console.h"
 #include "console/window.h"
 #include "model/calc_state.h"
-#include "model/commands.h"
 #include "view/places.h"
 #include "view/session.h"
 
@@ -80,33 +80,6 @@ struct ValueField {
     Place place;
     bool ends_on_box_side = false;
 };
-
-// Inner window: the command list, three columns of labels; row 7 stays empty.
-constexpr std::array<int, 3> command_list_columns{33, 48, 63};
-
-constexpr std::string_view label_of(CommandCode code) {
-    return commands[code].label;
-}
-
-struct CommandListRow {
-    int row;
-    std::array<std::string_view, 3> labels;
-};
-constexpr std::array<CommandListRow, 12> command_list{{
-    {1, {label_of(SINE), label_of(SQUARE), label_of(CHS)}},
-    {2, {label_of(COSINE), label_of(SQUARE_ROOT), label_of(LOG)}},
-    {3, {label_of(TANGENT), label_of(RECIPROCAL), label_of(LN)}},
-    {4, {label_of(ARC_SINE), label_of(POWER), label_of(TEN_TO_X)}},
-    {5, {label_of(ARC_COSINE), label_of(SWAP_XY), label_of(E_TO_X)}},
-    {6, {label_of(ARC_TANGENT), label_of(LAST_X), label_of(FACTORIAL)}},
-    {8, {label_of(TO_HOURS), label_of(TO_POLAR), label_of(FIX)}},
-    {9, {label_of(TO_HMS), label_of(TO_RECT), exponent_key_label}},
-    {10, {label_of(STO), label_of(RCL), label_of(SCI)}},
-    {11, {label_of(ROLL_DOWN), label_of(ROLL_UP), label_of(CLX)}},
-    {12, {label_of(CLREGS), label_of(RAD_TO_DEG), label_of(DEG_TO_RAD)}},
-    {13, {label_of(HMS_PLUS), label_of(HMS_MINUS), label_of(PI)}},
-}};
-constexpr Place exit_label_position{45, 14};
 
 void put_char_at(Console& console, int column, int row, std::uint8_t character) {
     console.move_cursor(column, row);
@@ -297,12 +270,19 @@ void draw_stack_boxes(Console& console) {
     draw_single_frame(console, x_box_width, x_box_height);
 }
 
+void put_label(Console& console, const PanelLabel& label) {
+    put_string_at(console, label.column, label.row, label.text);
+}
+
+// Inner window: each command's label where its row places it, the exit label last in its own
+// colour, and the exponent key's, which has no command.
 void draw_command_list(Console& console) {
-    for (const CommandListRow& line : command_list) {
-        for (std::size_t column = 0; column < command_list_columns.size(); ++column) {
-            put_string_at(console, command_list_columns[column], line.row, line.labels[column]);
+    for (const Command& command : commands) {
+        if (!command.label.text.empty() && command.code != EXIT) {
+            put_label(console, command.label);
         }
     }
+    put_label(console, exponent_key_label);
 }
 
 void draw_register_labels(Console& console) {
@@ -317,7 +297,7 @@ void draw_register_labels(Console& console) {
 // The code is the previous cycle's, or what the state file held before the first command.
 bool registers_shown_with_stack(std::int16_t command_code) {
     return is_command_code(command_code) &&
-           commands[command_code].after == After::redraw_registers_with_stack;
+           commands[command_code].rules.after == After::redraw_registers_with_stack;
 }
 
 } // namespace
@@ -345,7 +325,7 @@ void draw_help_panel(Session& session) {
     draw_register_labels(console);
 
     console.set_text_colour(exit_label_fg);
-    put_string_at(console, exit_label_position.column, exit_label_position.row, label_of(EXIT));
+    put_label(console, commands[EXIT].label);
 }
 
 // The cursor is hidden while a panel is drawn; where the values wait, nothing is drawn now.

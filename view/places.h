@@ -11,7 +11,8 @@
 namespace rpn {
 
 // A cell of the inner window of the main window (the inside of its frame): 1-based column and
-// row. Every place where the calculator shows or takes something is named here.
+// row. Every place where the calculator shows or takes something is named here, but for the
+// command panel's labels, which each command's row of the command table places.
 struct Place {
     int column;
     int row;
