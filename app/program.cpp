@@ -51,10 +51,8 @@ std::optional<int> run_program(Session& session, CalcState& state, StateFile& st
     if (wants_monochrome(console, arguments)) {
         use_monochrome_scheme(session);
     }
-    ScreenSave& screen_save = session.screen_save;
-    screen_save.saved_cells = open_framed_window(
-        console, main_window_title, session.main_window_spec, &screen_save.saved_console);
-    if (!screen_save.saved_cells) {
+    session.screen_save = open_framed_window(console, main_window_title, session.main_window_spec);
+    if (!session.screen_save) {
         return 0;
     }
     // From here on the program ends only through the exit routine, or stops.

@@ -1,9 +1,7 @@
 #include "console/window.h"
 
 #include <array>
-#include <cassert>
 #include <new>
-#include <span>
 
 namespace rpn {
 
@@ -58,8 +56,16 @@ void draw_frame(Console& console, const BoxCharacters& box, int width, int heigh
     draw_box_line(console, box.bottom_left, box.horizontal, box.bottom_right, width);
 }
 
-std::span<std::uint8_t> cells_of(const SavedCells& cells, const WindowSpec& spec) {
-    return {cells.get(), cell_buffer_size(spec.left, spec.top, spec.right, spec.bottom)};
+// The cells under the spec's rectangle and the console; none when their memory cannot be had.
+std::optional<SavedScreen> save_screen(const Console& console, const WindowSpec& spec) {
+    SavedScreen saved{spec.left, spec.top, spec.right, spec.bottom, {}, console.info()};
+    try {
+        saved.cells.resize(cell_buffer_size(spec.left, spec.top, spec.right, spec.bottom));
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    console.copy_screen_to_buffer(spec.left, spec.top, spec.right, spec.bottom, saved.cells);
+    return saved;
 }
 
 } // namespace
@@ -74,17 +80,12 @@ void draw_single_frame(Console& console, int width, int height) {
 
 // The window's rectangle keeps a one-column margin in frame_bg left and right of the frame;
 // the title overwrites the frame's top line from its first horizontal character.
-SavedCells open_framed_window(Console& console, std::string_view title, WindowSpec spec,
-                              ConsoleInfo* saved_console) {
-    *saved_console = console.info();
-    SavedCells saved_cells(new (
-        std::nothrow) std::uint8_t[cell_buffer_size(spec.left, spec.top, spec.right, spec.bottom)]);
-    if (!saved_cells) {
-        return nullptr;
+std::optional<SavedScreen> open_framed_window(Console& console, std::string_view title,
+                                              const WindowSpec& spec) {
+    std::optional<SavedScreen> saved = save_screen(console, spec);
+    if (!saved) {
+        return std::nullopt;
     }
-    console.copy_screen_to_buffer(spec.left, spec.top, spec.right, spec.bottom,
-                                  cells_of(saved_cells, spec));
-
     console.set_window(spec.left, spec.top, spec.right, spec.bottom);
     console.set_text_background(spec.frame_bg);
     console.clear_window();
@@ -101,24 +102,16 @@ SavedCells open_framed_window(Console& console, std::string_view title, WindowSp
     console.set_text_colour(spec.text_fg);
     console.set_text_background(spec.text_bg);
     console.clear_window();
-    return saved_cells;
+    return saved;
 }
 
 void set_inner_window(Console& console, const WindowSpec& spec) {
     console.set_window(spec.left + 2, spec.top + 1, spec.right - 2, spec.bottom - 1);
 }
 
-void close_framed_window(Console& console, WindowSpec spec, SavedCells saved_cells,
-                         ConsoleInfo saved_console) {
-    assert(saved_cells != nullptr);
-    put_back_saved_screen(console, spec, saved_cells, saved_console);
-}
-
-void put_back_saved_screen(Console& console, const WindowSpec& spec, const SavedCells& saved_cells,
-                           const ConsoleInfo& saved_console) {
-    console.copy_buffer_to_screen(spec.left, spec.top, spec.right, spec.bottom,
-                                  cells_of(saved_cells, spec));
-    put_back_console(console, saved_console);
+void close_framed_window(Console& console, const SavedScreen& saved) {
+    console.copy_buffer_to_screen(saved.left, saved.top, saved.right, saved.bottom, saved.cells);
+    put_back_console(console, saved.console);
 }
 
 void put_back_console(Console& console, const ConsoleInfo& info) {

@@ -4,8 +4,9 @@
 #include "console/console.h"
 
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace rpn {
 
@@ -30,12 +31,15 @@ inline constexpr WindowSpec colour_window_spec{14, 1, 15, 4, 7, 1, 2, 2, 78, 23}
 inline constexpr std::uint8_t default_cursor_start_line = 6;
 inline constexpr std::uint8_t default_cursor_end_line = 7;
 
-// The cells under a window, saved when it opens; two bytes per cell.
-using SavedCells = std::unique_ptr<std::uint8_t[]>;
-
-struct ScreenSave {
-    SavedCells saved_cells;    // owned from open_framed_window until close_framed_window
-    ConsoleInfo saved_console; // the console as it was before anything was drawn
+// What opening a framed window saved, which closing it puts back.
+struct SavedScreen {
+    // The window's rectangle, in screen coordinates.
+    int left = 1;
+    int top = 1;
+    int right = 1;
+    int bottom = 1;
+    std::vector<std::uint8_t> cells; // under the rectangle, in the console's buffer format
+    ConsoleInfo console{};           // the console as it was before anything was drawn
 };
 
 // Draws a box of double lines, width columns by height rows, whose top-left corner is the
@@ -44,25 +48,19 @@ void draw_double_frame(Console& console, int width, int height);
 // The same with single lines.
 void draw_single_frame(Console& console, int width, int height);
 
-// Saves the screen under the spec's rectangle into saved_console and the returned buffer,
-// draws the framed, titled window and leaves its inside as the current window. Returns no
-// buffer, changing nothing, when the buffer cannot be allocated.
-SavedCells open_framed_window(Console& console, std::string_view title, WindowSpec spec,
-                              ConsoleInfo* saved_console);
+// Saves the screen under the spec's rectangle and the console, draws the framed, titled window
+// and leaves its inside as the current window. Returns what closing the window takes; none,
+// changing nothing, when the memory for the saved cells cannot be had.
+std::optional<SavedScreen> open_framed_window(Console& console, std::string_view title,
+                                              const WindowSpec& spec);
 
 // Makes the inside of the spec's frame, (left + 2, top + 1, right - 2, bottom - 1), the
 // current window.
 void set_inner_window(Console& console, const WindowSpec& spec);
 
-// Puts the saved cells back, frees them, and restores the console's window, attribute and
-// cursor position.
-void close_framed_window(Console& console, WindowSpec spec, SavedCells saved_cells,
-                         ConsoleInfo saved_console);
-
-// The saved cells back under the spec's rectangle, and the console's window, attribute and
-// cursor position as they were saved; the cells stay saved.
-void put_back_saved_screen(Console& console, const WindowSpec& spec, const SavedCells& saved_cells,
-                           const ConsoleInfo& saved_console);
+// Puts the saved cells back under the window's rectangle, and the console's window, attribute
+// and cursor position as they were saved.
+void close_framed_window(Console& console, const SavedScreen& saved);
 
 // Makes the window, the attribute and the cursor position of the info the console's again.
 void put_back_console(Console& console, const ConsoleInfo& info);

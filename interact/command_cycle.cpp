@@ -15,6 +15,7 @@
 #include "view/panels.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace rpn {
@@ -142,9 +143,9 @@ void put_back_snapshot(CalcState& state, const Stack& stack_before) {
 void exit_routine(Session& session, const CalcState& state, StateFile& state_file) {
     hide_cursor(session.console);
     save_state_file(state_file, state);
-    close_framed_window(session.console, session.main_window_spec,
-                        std::move(session.screen_save.saved_cells),
-                        session.screen_save.saved_console);
+    if (const std::optional<SavedScreen> saved = std::exchange(session.screen_save, std::nullopt)) {
+        close_framed_window(session.console, *saved);
+    }
     show_cursor(session);
 }
 

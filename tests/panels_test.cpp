@@ -22,21 +22,17 @@ constexpr std::string_view calculator_title = "  RPN  SCIENTIFIC CALCULATOR  ";
 class Panels : public testing::ScreenTest {
   protected:
     void open_panels() {
-        session.screen_save.saved_cells =
-            open_framed_window(console, calculator_title, session.main_window_spec,
-                               &session.screen_save.saved_console);
-        ASSERT_NE(session.screen_save.saved_cells, nullptr);
+        session.screen_save =
+            open_framed_window(console, calculator_title, session.main_window_spec);
+        ASSERT_TRUE(session.screen_save.has_value());
         draw_help_panel(session);
         show_register_panel(session, calc);
         show_stack_panel(session, calc);
     }
-
-    void TearDown() override { session.screen_save.saved_cells.reset(); }
 };
 
 TEST_F(Panels, DrawingLeavesTheInnerWindowAndItsColoursCurrent) {
-    session.screen_save.saved_cells = open_framed_window(
-        console, calculator_title, session.main_window_spec, &session.screen_save.saved_console);
+    session.screen_save = open_framed_window(console, calculator_title, session.main_window_spec);
     draw_help_panel(session);
     ConsoleInfo info = console.info();
     EXPECT_EQ(

@@ -1,3 +1,4 @@
+#include "app/program.h"
 #include "console/window.h"
 #include "tests/screen_fixture.h"
 #include "tests/screen_text.h"
@@ -5,28 +6,37 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-// Set by a test to make the next nothrow array allocation fail, as when memory runs out.
-bool refuse_next_nothrow_array = false;
+// Set by a test to make the next allocation fail, as when memory runs out.
+bool refuse_next_allocation = false;
 } // namespace
 
-// The saved cells are allocated with the nothrow form of new[]; this replacement lets a test
-// refuse one allocation and otherwise behaves as the library's.
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (std::exchange(refuse_next_nothrow_array, false)) {
-        return nullptr;
+// These replacements let a test refuse one allocation and otherwise behave as the library's.
+void* operator new(std::size_t size) {
+    if (std::exchange(refuse_next_allocation, false)) {
+        throw std::bad_alloc();
     }
-    try {
-        return ::operator new[](size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
     }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t /*size*/) noexcept {
+    std::free(memory);
 }
 
 namespace rpn {
@@ -111,11 +121,10 @@ TEST_F(Window, OpenDrawsTheFramedWindowAndCloseRestoresEveryCell) {
             use_monochrome_scheme(session);
         }
 
-        ConsoleInfo saved{};
-        SavedCells cells =
-            open_framed_window(console, calculator_title, session.main_window_spec, &saved);
-        ASSERT_NE(cells, nullptr);
-        expect_console_state(saved, original_console);
+        const std::optional<SavedScreen> saved =
+            open_framed_window(console, calculator_title, session.main_window_spec);
+        ASSERT_TRUE(saved.has_value());
+        expect_console_state(saved->console, original_console);
 
         EXPECT_EQ(screen_text(console, 2, 2, 78),
                   " ╔" + std::string(calculator_title) + repeated("═", 43) + "╗ ");
@@ -153,17 +162,16 @@ TEST_F(Window, OpenDrawsTheFramedWindowAndCloseRestoresEveryCell) {
         console.set_window(30, 10, 50, 12);
         console.set_text_attribute(0x9A);
         console.move_cursor(4, 2);
-        close_framed_window(console, session.main_window_spec, std::move(cells), saved);
+        close_framed_window(console, *saved);
         EXPECT_EQ(whole_screen(console), original_screen);
         expect_console_state(console.info(), original_console);
     }
 }
 
 TEST_F(Window, OpenLeavesTheScreenOutsideTheRectangleAlone) {
-    ConsoleInfo saved{};
-    SavedCells cells =
-        open_framed_window(console, calculator_title, session.main_window_spec, &saved);
-    ASSERT_NE(cells, nullptr);
+    const std::optional<SavedScreen> saved =
+        open_framed_window(console, calculator_title, session.main_window_spec);
+    ASSERT_TRUE(saved.has_value());
     const std::vector<std::uint8_t> opened = whole_screen(console);
     const auto cell_index = [](int column, int row) {
         return static_cast<std::size_t>(((row - 1) * screen_columns + column - 1) * 2);
@@ -178,16 +186,14 @@ TEST_F(Window, OpenLeavesTheScreenOutsideTheRectangleAlone) {
             EXPECT_EQ(opened[index + 1], original_screen[index + 1]) << column << ", " << row;
         }
     }
-    close_framed_window(console, session.main_window_spec, std::move(cells), saved);
+    close_framed_window(console, *saved);
 }
 
 // What the terminal shows while the program is suspended must be what the exit will leave,
 // and working it out must not disturb the open window.
 TEST_F(Window, TheScreenWithTheMainWindowClosedIsWhatClosingLeaves) {
-    ScreenSave& screen_save = session.screen_save;
-    screen_save.saved_cells = open_framed_window(
-        console, calculator_title, session.main_window_spec, &screen_save.saved_console);
-    ASSERT_NE(screen_save.saved_cells, nullptr);
+    session.screen_save = open_framed_window(console, calculator_title, session.main_window_spec);
+    ASSERT_TRUE(session.screen_save.has_value());
     console.move_cursor(4, 2);
     const std::vector<std::uint8_t> open_screen = whole_screen(console);
     const ConsoleInfo open_console = console.info();
@@ -196,8 +202,8 @@ TEST_F(Window, TheScreenWithTheMainWindowClosedIsWhatClosingLeaves) {
     EXPECT_EQ(whole_screen(console), open_screen);
     expect_console_state(console.info(), open_console);
 
-    close_framed_window(console, session.main_window_spec, std::move(screen_save.saved_cells),
-                        screen_save.saved_console);
+    close_framed_window(console, *session.screen_save);
+    session.screen_save.reset();
     const ScreenImage& after_close = console.screen();
     EXPECT_EQ(closed.cells, after_close.cells);
     EXPECT_EQ(closed.cursor_column, after_close.cursor_column);
@@ -206,24 +212,40 @@ TEST_F(Window, TheScreenWithTheMainWindowClosedIsWhatClosingLeaves) {
 }
 
 TEST_F(Window, AnEmptyTitleLeavesTheTopLineUnbroken) {
-    ConsoleInfo saved{};
-    SavedCells cells = open_framed_window(console, "", session.main_window_spec, &saved);
-    ASSERT_NE(cells, nullptr);
+    const std::optional<SavedScreen> saved =
+        open_framed_window(console, "", session.main_window_spec);
+    ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(screen_text(console, 2, 3, 77), "╔" + repeated("═", 73) + "╗");
     for (int column = 4; column <= 76; ++column) {
         EXPECT_EQ(console.screen().at(column, 2).attribute, 0x1E) << column;
     }
-    close_framed_window(console, session.main_window_spec, std::move(cells), saved);
+    close_framed_window(console, *saved);
 }
 
 TEST_F(Window, AFailedAllocationChangesNothing) {
-    ConsoleInfo saved{};
-    refuse_next_nothrow_array = true;
-    const SavedCells cells =
-        open_framed_window(console, calculator_title, session.main_window_spec, &saved);
-    EXPECT_EQ(cells, nullptr);
+    refuse_next_allocation = true;
+    const std::optional<SavedScreen> saved =
+        open_framed_window(console, calculator_title, session.main_window_spec);
+    EXPECT_FALSE(saved.has_value());
     EXPECT_EQ(whole_screen(console), original_screen);
     expect_console_state(console.info(), original_console);
+}
+
+// Without the memory to save the screen under the window, the program ends at once with
+// status 0: nothing drawn, no key read, no state file loaded or written.
+TEST_F(Window, WithoutMemoryForTheSaveTheProgramEndsAtOnce) {
+    const std::filesystem::path state_path =
+        std::filesystem::path(::testing::TempDir()) / "window_test_calc.$$$";
+    std::filesystem::remove(state_path);
+    device.add_keys("5\x1b");
+    CalcState state;
+    StateFile state_file(state_path);
+    refuse_next_allocation = true;
+    const std::optional<int> status = run_program(session, state, state_file, {});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(whole_screen(console), original_screen);
+    EXPECT_EQ(device.keys_left(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(state_path));
 }
 
 struct FrameCase {

@@ -13,13 +13,11 @@ void use_monochrome_scheme(Session& session) {
 // Closing the window on the console itself, and then putting the console back, shows exactly
 // what the exit routine will leave.
 ScreenImage screen_with_main_window_closed(Session& session) {
-    const ScreenSave& screen_save = session.screen_save;
-    if (screen_save.saved_cells == nullptr) {
+    if (!session.screen_save) {
         return session.console.screen();
     }
     const Console open_console = session.console;
-    put_back_saved_screen(session.console, session.main_window_spec, screen_save.saved_cells,
-                          screen_save.saved_console);
+    close_framed_window(session.console, *session.screen_save);
     const ScreenImage closed = session.console.screen();
     session.console = open_console;
     return closed;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace rpn {
 
@@ -57,8 +58,9 @@ struct Session {
     // Scan lines of the visible cursor, lower in monochrome video mode 7.
     std::uint8_t cursor_start_line = default_cursor_start_line;
     std::uint8_t cursor_end_line = default_cursor_end_line;
-    // The screen under the main window, filled at start and put back at exit.
-    ScreenSave screen_save;
+    // The screen under the main window: saved when it opens, put back when it closes at exit;
+    // none before and after.
+    std::optional<SavedScreen> screen_save;
     // What each value field of the panels shows, in the order T, Z, Y, LASTx, R0 to R9.
     std::array<ShownField, value_field_count> shown_fields;
     // Hears of every error report and refused key; may be null.
