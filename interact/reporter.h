@@ -6,7 +6,7 @@
 #pragma once
 
 #include "compute/errors.h"
-#include "compute/report_listener.h"
+#include "view/report_listener.h"
 #include "view/session.h"
 
 #include <cstdint>

@@ -58,6 +58,28 @@ TEST_F(Panels, RefreshesHideTheCursorAndShowItInTheConfiguredShape) {
     }
 }
 
+// Where the values wait for a seen screen, a panel keeps what each field was asked for, draws
+// nothing and leaves the cursor alone.
+TEST_F(Panels, WhileValuesWaitThePanelsKeepThemAndLeaveTheCursorAlone) {
+    open_panels();
+    draw_values_when_seen(session);
+    const std::size_t shapes_before = device.cursor_shapes().size();
+    const std::string t_shown_before = screen_text(console, screen_row(t_field));
+    calc.stack = {1.0, 2.0, 3.0, 4.0};
+    calc.registers[9] = 6.0;
+    show_stack_panel(session, calc);
+    show_register_panel(session, calc);
+
+    EXPECT_EQ(device.cursor_shapes().size(), shapes_before);
+    EXPECT_EQ(screen_text(console, screen_row(t_field)), t_shown_before);
+    const WantedValue& t_wanted = session.values.wanted.front();
+    EXPECT_TRUE(t_wanted.waiting);
+    EXPECT_EQ(t_wanted.value, 4.0);
+    const WantedValue& r9_wanted = session.values.wanted.back();
+    EXPECT_TRUE(r9_wanted.waiting);
+    EXPECT_EQ(r9_wanted.value, 6.0);
+}
+
 TEST_F(Panels, PanelValuesTakeNineDigitsInTheDisplayMode) {
     struct Case {
         const char* name;

@@ -152,7 +152,7 @@ bool same_window_and_attribute(const ShownField& shown, const Console& console) 
 // box side takes, is fixed for the run.
 void draw_field_value(Session& session, int index, double value, DisplayMode mode) {
     const ValueField field = value_field(index);
-    ShownField& shown = session.shown_fields[index];
+    ShownField& shown = session.values.shown[index];
     Console& console = session.console;
     const std::uint64_t value_bits = std::bit_cast<std::uint64_t>(value);
     if (shown.drawn && shown.value_bits == value_bits && shown.display_mode == mode &&
@@ -177,24 +177,27 @@ void draw_field_value(Session& session, int index, double value, DisplayMode mod
 }
 
 bool values_wait(const Session& session) {
-    return session.value_drawing == ValueDrawing::when_seen;
+    return session.values.drawing == ValueDrawing::when_seen;
 }
 
-// The values of the fields from the first index on, side by side in the order of
-// shown_fields. Where the values wait, only what each field was asked for is kept; no one
-// looks at the cursor that a panel leaves, since every caller moves it on.
+// The values of the fields from the first index on, side by side in the order of the shown
+// fields, drawn with the cursor hidden meanwhile. Where the values wait, only what each field
+// was asked for is kept, and the cursor is left alone; no one looks at the cursor that a panel
+// leaves, since every caller moves it on.
 void show_values(Session& session, int first_index, std::span<const double> values,
                  DisplayMode mode) {
     if (values_wait(session)) {
         const ConsoleInfo console = session.console.info();
         for (const double value : values) {
-            session.wanted_fields[first_index++] = {true, value, mode, panel_digits, console};
+            session.values.wanted[first_index++] = {true, value, mode, panel_digits, console};
         }
         return;
     }
+    hide_cursor(session.console);
     for (const double value : values) {
         draw_field_value(session, first_index++, value, mode);
     }
+    show_cursor(session);
 }
 
 // A text as wide as the field has its last cell written in place: advancing past that cell
@@ -218,14 +221,14 @@ void draw_wanted_values(Session& session) {
     Console& console = session.console;
     const ConsoleInfo found = console.info();
     for (int index = 0; index < value_field_count; ++index) {
-        WantedValue& wanted = session.wanted_fields[index];
+        WantedValue& wanted = session.values.wanted[index];
         if (wanted.waiting) {
             put_back_console(console, wanted.console);
             draw_field_value(session, index, wanted.value, wanted.display_mode);
             wanted.waiting = false;
         }
     }
-    if (WantedValue& x = session.wanted_x; x.waiting) {
+    if (WantedValue& x = session.values.wanted_x; x.waiting) {
         put_back_console(console, x.console);
         draw_x_line(console, x.value, x.digits, x.display_mode);
         x.waiting = false;
@@ -328,29 +331,14 @@ void draw_help_panel(Session& session) {
     put_label(console, commands[EXIT].label);
 }
 
-// The cursor is hidden while a panel is drawn; where the values wait, nothing is drawn now.
-void hide_cursor_for_panel(Session& session) {
-    if (!values_wait(session)) {
-        hide_cursor(session.console);
-    }
-}
-
-void show_cursor_after_panel(Session& session) {
-    if (!values_wait(session)) {
-        show_cursor(session);
-    }
-}
-
 void show_stack_panel(Session& session, const CalcState& state) {
     Console& console = session.console;
-    hide_cursor_for_panel(session);
     console.set_text_colour(stack_panel_fg);
     console.set_text_background(stack_panel_bg);
-    // In the order of shown_fields.
+    // In the order of the shown fields.
     const std::array<double, first_register_shown> values{
         state.stack[stack_t], state.stack[stack_z], state.stack[stack_y], state.last_x};
     show_values(session, t_shown, values, state.display_mode);
-    show_cursor_after_panel(session);
     if (registers_shown_with_stack(state.command_code)) {
         show_register_panel(session, state);
     }
@@ -358,27 +346,25 @@ void show_stack_panel(Session& session, const CalcState& state) {
 
 void show_register_panel(Session& session, const CalcState& state) {
     Console& console = session.console;
-    hide_cursor_for_panel(session);
     console.set_text_colour(session.main_window_spec.text_fg);
     console.set_text_background(session.main_window_spec.text_bg);
     show_values(session, first_register_shown, state.registers, state.display_mode);
-    show_cursor_after_panel(session);
 }
 
 void show_x_line(Session& session, double x, std::int16_t digits, DisplayMode mode) {
     if (values_wait(session)) {
-        session.wanted_x = {true, x, mode, digits, session.console.info()};
+        session.values.wanted_x = {true, x, mode, digits, session.console.info()};
         return;
     }
     draw_x_line(session.console, x, digits, mode);
 }
 
 void forget_wanted_x_line(Session& session) {
-    session.wanted_x.waiting = false;
+    session.values.wanted_x.waiting = false;
 }
 
 void draw_values_when_seen(Session& session) {
-    session.value_drawing = ValueDrawing::when_seen;
+    session.values.drawing = ValueDrawing::when_seen;
     session.console.before_seen_screens([&session] { draw_wanted_values(session); });
 }
 
