@@ -1,11 +1,12 @@
 #include "app/clipboard.h"
 
 #include "app/message_text.h"
+#include "persist/write_all.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <span>
 #include <unistd.h>
 
 namespace rpn {
@@ -33,20 +34,6 @@ std::string base64(std::string_view bytes) {
     return encoded;
 }
 
-bool write_all(int descriptor, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 } // namespace
 
 std::string clipboard_sequence(std::string_view text) {
@@ -58,7 +45,8 @@ bool copy_to_clipboard(std::string_view text) {
     if (terminal < 0) {
         return false;
     }
-    const bool written = write_all(terminal, clipboard_sequence(text));
+    const std::string sequence = clipboard_sequence(text);
+    const bool written = !write_all(terminal, std::as_bytes(std::span(sequence)));
     return ::close(terminal) == 0 && written;
 }
 

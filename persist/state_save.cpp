@@ -14,6 +14,7 @@
 #include "model/utf8.h"
 #include "persist/state_file.h"
 #include "persist/state_file_internal.h"
+#include "persist/write_all.h"
 
 #include <algorithm>
 #include <array>
@@ -140,22 +141,10 @@ std::optional<std::string> open_target_folder(const std::filesystem::path& folde
     return fd ? std::nullopt : std::optional(last_error_text());
 }
 
-// Writes all the bytes, going on after short writes and interrupted calls.
-std::optional<std::string> write_all(int fd, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written < 0) {
-            return last_error_text();
-        }
-        if (written == 0) {
-            return error_text(EIO);
-        }
-        bytes = bytes.subspan(static_cast<std::size_t>(written));
-    }
-    return std::nullopt;
+// Writes the whole image (write_all), or says why not.
+std::optional<std::string> write_image(int fd, std::span<const std::uint8_t> image) {
+    const std::error_code error = write_all(fd, std::as_bytes(image));
+    return error ? std::optional(error.message()) : std::nullopt;
 }
 
 // Flushes the file, or the folder's entries. A file system that cannot sync a folder (EINVAL)
@@ -431,7 +420,7 @@ class NewStateFile {
         failure = failure ? failure : look_at_target(folder_.get(), target_name_, replaced);
         failure = failure ? failure : make_temporary_file();
         failure = failure ? failure : step_done(SaveStep::temporary_made);
-        failure = failure ? failure : write_all(file_.get(), image);
+        failure = failure ? failure : write_image(file_.get(), image);
         failure = failure ? failure : step_done(SaveStep::image_written);
         failure = failure ? failure : keep_properties(replaced);
         failure = failure ? failure : sync_to_disk(file_.get());
