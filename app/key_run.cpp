@@ -1,9 +1,8 @@
 #include "app/key_run.h"
 
-#include "app/clipboard.h"
 #include "app/message_text.h"
 #include "app/program.h"
-#include "app/results.h"
+#include "app/run_end.h"
 #include "compute/errors.h"
 #include "model/calc_state.h"
 #include "model/key_text.h"
@@ -262,34 +261,27 @@ TextBlocks standard_input_blocks() {
     };
 }
 
-int run_keys(TextBlocks text, const KeyRunSettings& settings, StateFile& state_file) {
-    KeyRun run(std::move(text), settings.strict);
+int run_keys(TextBlocks text, const Options& options, StateFile& state_file) {
+    KeyRun run(std::move(text), options.strict);
     // The program's own saves (when idle, at exit) write nothing: whether the run keeps its
     // state is known only once it has ended.
     state_file.writable = false;
     CalcState state;
     Session session(run.device(), &run);
     draw_values_when_seen(session);
-    run_program(session, state, state_file, settings.arguments);
+    const std::vector<std::string_view> arguments(options.arguments.begin(),
+                                                  options.arguments.end());
+    run_program(session, state, state_file, arguments);
     run.say_refused_keys();
     if (run.stop_message()) {
         print_error(*run.stop_message());
         return run_failed_status;
     }
-    if (settings.save) {
+    if (options.save) {
         state_file.writable = true;
         save_state_file(state_file, state);
     }
-    const bool written = write_results(
-        results_text(settings.print, settings.exact, state, run.device().last_screen()));
-    if (settings.copy) {
-        copy_result(x_as_printed(settings.exact, state));
-    }
-    const std::vector<std::string> problems = state_file_problems(state_file);
-    for (const std::string& problem : problems) {
-        print_error(problem);
-    }
-    return written && problems.empty() ? 0 : run_failed_status;
+    return end_run(options, PrintWhat::x, state, run.device().last_screen(), state_file);
 }
 
 } // namespace rpn

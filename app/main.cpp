@@ -1,12 +1,12 @@
 // rpncalc's main(): the command line, the state file's place, then the calculator on the
 // terminal or, with --keys, without a screen.
-#include "app/clipboard.h"
 #include "app/key_list.h"
 #include "app/key_run.h"
 #include "app/message_text.h"
 #include "app/options.h"
 #include "app/program.h"
 #include "app/results.h"
+#include "app/run_end.h"
 #include "model/calc_state.h"
 #include "persist/state_file.h"
 #include "terminal/terminal_device.h"
@@ -123,27 +123,20 @@ std::optional<std::string> unsaved_run_refusal(const rpn::Options& options,
            (options.keys ? "leave out --save" : "--no-save") + " to run without saving";
 }
 
-// The calculator on the terminal, then what --print asks for once the terminal is restored.
-int run_on_terminal(const rpn::Options& options, std::span<const std::string_view> arguments,
-                    rpn::StateFile& state_file) {
+// The calculator on the terminal, then the end of the run once the terminal is restored, so
+// that what it says stays readable.
+int run_on_terminal(const rpn::Options& options, rpn::StateFile& state_file) {
     rpn::TerminalDevice device;
     rpn::Session session(device);
     device.leave_behind([&session] { return rpn::screen_with_main_window_closed(session); });
     rpn::CalcState state;
-    // A terminal's keys never end, so the program ends through its exit routine.
-    const int status = rpn::run_program(session, state, state_file, arguments).value_or(0);
+    const std::vector<std::string_view> arguments(options.arguments.begin(),
+                                                  options.arguments.end());
+    // A terminal's keys never end, so the program ends through its exit routine, whose status
+    // the end of the run gives again from the state file's problems.
+    rpn::run_program(session, state, state_file, arguments);
     device.close();
-    // Said only now, with the terminal restored, so that the message stays readable.
-    for (const std::string& problem : rpn::state_file_problems(state_file)) {
-        rpn::print_error(problem);
-    }
-    const bool written =
-        !options.print || rpn::write_results(rpn::results_text(*options.print, options.exact, state,
-                                                               device.latest_screen()));
-    if (options.copy) {
-        rpn::copy_result(rpn::x_as_printed(options.exact, state));
-    }
-    return written ? status : exit_failure;
+    return rpn::end_run(options, std::nullopt, state, device.latest_screen(), state_file);
 }
 
 // --help, --list-keys and --version print their text instead of running the calculator: the
@@ -173,8 +166,6 @@ int run_command_line(int argc, char** argv) {
     if (const std::optional<int> status = print_information(options)) {
         return *status;
     }
-    const std::vector<std::string_view> arguments(options.arguments.begin(),
-                                                  options.arguments.end());
     rpn::StateFile state_file = state_file_of(options);
     state_file.writable = !options.no_save;
     if (const std::optional<std::string> refusal = unsaved_run_refusal(options, state_file)) {
@@ -184,15 +175,9 @@ int run_command_line(int argc, char** argv) {
     if (options.keys) {
         return rpn::run_keys(*options.keys == "-" ? rpn::standard_input_blocks()
                                                   : rpn::blocks_of(*options.keys),
-                             {.print = options.print.value_or(rpn::PrintWhat::x),
-                              .exact = options.exact,
-                              .strict = options.strict,
-                              .save = options.save,
-                              .copy = options.copy,
-                              .arguments = arguments},
-                             state_file);
+                             options, state_file);
     }
-    return run_on_terminal(options, arguments, state_file);
+    return run_on_terminal(options, state_file);
 }
 
 } // namespace

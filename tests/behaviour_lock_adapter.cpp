@@ -179,17 +179,16 @@ void run_on_screen(const ScreenRun& run, RunRecord& record) {
 
 void run_without_screen(const KeyTextRun& run, RunRecord& record) {
     const StateFilePlace state_file(run.state_file);
-    const std::vector<std::string_view> arguments = views(run.arguments);
+    Options options;
+    options.print = print_what(run.print);
+    options.exact = run.exact;
+    options.strict = run.strict;
+    options.save = run.save;
+    options.arguments = run.arguments;
     CapturedStream output(stdout);
     CapturedStream errors(stderr);
     StateFile program_state_file(state_file.path());
-    const int status = run_keys(blocks_of(run.text),
-                                {.print = print_what(run.print),
-                                 .exact = run.exact,
-                                 .strict = run.strict,
-                                 .save = run.save,
-                                 .arguments = arguments},
-                                program_state_file);
+    const int status = run_keys(blocks_of(run.text), options, program_state_file);
     const std::string error_text = errors.text();
     const std::string output_text = output.text();
     record.printed(output_text, error_text);
