@@ -35,6 +35,9 @@ RunGoesOn report_error(Session& session, ErrorKind kind) {
     console.put_string(error_messages[kind]);
     beep(console);
     hide_cursor(console);
+    // The keys pasted after the failed command were meant for the stack it would have left,
+    // and the next of them would acknowledge a message that the user never saw.
+    console.device().drop_rest_of_paste();
     if (!read_acknowledgement(console)) {
         return RunGoesOn::no;
     }

@@ -77,6 +77,11 @@ class Device {
     // state) only when none are waiting. A device may wait a moment for keys on their way.
     virtual bool keys_waiting() = 0;
 
+    // Drops the keys not yet read of the paste whose key was read last, for a failed command
+    // stops a paste there. Keys typed by hand, and pastes after that one, stay. A device
+    // without pastes has nothing to drop.
+    virtual void drop_rest_of_paste() {}
+
     // The keyboard's shift state; the calculator uses only caps_lock_bit.
     virtual std::uint8_t shift_state() = 0;
 

@@ -1,5 +1,7 @@
 #include "terminal/scripted_device.h"
 
+#include <algorithm>
+
 namespace rpn {
 
 // Only the screen before an Esc or the end is kept: a copy at every key would cost more than
@@ -13,8 +15,22 @@ void ScriptedDevice::present(const ScreenImage& screen) {
 void ScriptedDevice::add_keys(std::string_view keys) {
     keys_dropped_ += next_key_;
     keys_.erase(0, next_key_);
+    paste_begin_ -= std::min(paste_begin_, next_key_);
+    paste_end_ -= std::min(paste_end_, next_key_);
     next_key_ = 0;
     keys_.append(keys);
+}
+
+void ScriptedDevice::add_paste(std::string_view keys) {
+    add_keys(keys);
+    paste_begin_ = keys_.size() - keys.size();
+    paste_end_ = keys_.size();
+}
+
+void ScriptedDevice::drop_rest_of_paste() {
+    if (next_key_ > paste_begin_ && next_key_ < paste_end_) {
+        next_key_ = paste_end_;
+    }
 }
 
 bool ScriptedDevice::next_screen_seen() {

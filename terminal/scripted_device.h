@@ -25,6 +25,7 @@ class ScriptedDevice final : public Device {
     bool next_screen_seen() override;
     std::optional<std::uint8_t> read_key(KeyWait wait) override;
     bool keys_waiting() override { return keys_left() > 0; }
+    void drop_rest_of_paste() override;
     std::uint8_t shift_state() override { return shift_state_; }
     std::uint8_t video_mode() override { return video_mode_; }
     void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line) override {
@@ -37,6 +38,9 @@ class ScriptedDevice final : public Device {
 
     // Appends keys to the script; the keys read so far are dropped, since none is read again.
     void add_keys(std::string_view keys);
+    // Appends keys that one paste types, as add_keys does: drop_rest_of_paste passes over
+    // those of them not yet read. Only the latest paste is kept as such.
+    void add_paste(std::string_view keys);
     // What a read does once every key has been read: by default it finds none, and the keys
     // have ended; a handler may give a key instead, or none, for the wait of the read.
     void when_keys_run_out(std::function<std::optional<std::uint8_t>(KeyWait)> handler) {
@@ -46,6 +50,7 @@ class ScriptedDevice final : public Device {
     void set_video_mode(std::uint8_t mode) { video_mode_ = mode; }
 
     std::size_t keys_left() const { return keys_.size() - next_key_; }
+    // The place in the whole script of the next key, a paste's keys passed over included.
     std::size_t keys_read() const { return keys_dropped_ + next_key_; }
     // The screen as it was shown before the last Esc that was read, or before a read that
     // found no key left: the screen that the program ended on, with Esc or at the end of its
@@ -73,6 +78,9 @@ class ScriptedDevice final : public Device {
 
     std::string keys_;
     std::size_t next_key_ = 0;
+    // The latest paste's keys in keys_, from paste_begin_ up to paste_end_; empty for none.
+    std::size_t paste_begin_ = 0;
+    std::size_t paste_end_ = 0;
     std::size_t keys_dropped_ = 0;
     std::uint8_t shift_state_ = 0;
     std::uint8_t video_mode_;

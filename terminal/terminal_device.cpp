@@ -413,12 +413,24 @@ std::optional<std::uint8_t> TerminalDevice::read_key(KeyWait) {
     if (stop_requested != 0 || !wait_for_keys()) {
         return key_escape;
     }
-    const PcKey key = typed_ahead_.front();
+    const QueuedKey queued = typed_ahead_.front();
     typed_ahead_.pop_front();
-    if (key.is_extended()) {
-        pending_scan_code_ = key.scan_code;
+    last_key_pasted_ = queued.pasted;
+    if (queued.key.is_extended()) {
+        pending_scan_code_ = queued.key.scan_code;
     }
-    return key.byte;
+    return queued.key.byte;
+}
+
+void TerminalDevice::drop_rest_of_paste() {
+    if (!last_key_pasted_) {
+        return;
+    }
+    while (!typed_ahead_.empty() && typed_ahead_.front().pasted &&
+           !typed_ahead_.front().begins_paste) {
+        typed_ahead_.pop_front();
+    }
+    last_key_pasted_ = false;
 }
 
 // Waits a moment for input rather than only looking: the kernel hands the answer just written
@@ -504,7 +516,7 @@ void TerminalDevice::take_decoded(const DecodedInput& decoded) {
     if (terminal_too_small() && key != PcKey::character(key_escape)) {
         return;
     }
-    typed_ahead_.push_back(key);
+    typed_ahead_.push_back({key});
 }
 
 void TerminalDevice::type_paste(const PastedText& paste) {
@@ -516,8 +528,10 @@ void TerminalDevice::type_paste(const PastedText& paste) {
         ring();
         return;
     }
+    bool first = true;
     for (const char key : *keys) {
-        typed_ahead_.push_back(PcKey::character(static_cast<std::uint8_t>(key)));
+        typed_ahead_.push_back({PcKey::character(static_cast<std::uint8_t>(key)), true, first});
+        first = false;
     }
 }
 

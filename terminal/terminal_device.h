@@ -76,6 +76,7 @@ class TerminalDevice final : public Device {
     // (model/key_text.h) in one piece; one that it refuses types nothing and rings the bell.
     std::optional<std::uint8_t> read_key(KeyWait wait) override;
     bool keys_waiting() override;
+    void drop_rest_of_paste() override;
     // Caps Lock can be read on the Linux console only; elsewhere it reads as off.
     std::uint8_t shift_state() override;
     std::uint8_t video_mode() override;
@@ -145,8 +146,15 @@ class TerminalDevice final : public Device {
     bool cursor_visible_ = true; // as set_cursor_shape asked
     std::optional<bool> cursor_visibility_shown_; // as last sent to the terminal
 
+    // A key decoded and not yet read, and where it came from.
+    struct QueuedKey {
+        PcKey key;
+        bool pasted = false;       // typed by a paste
+        bool begins_paste = false; // the first key of its paste
+    };
     KeyDecoder decoder_;
-    std::deque<PcKey> typed_ahead_; // decoded and not yet read: keys typed ahead, a paste's
+    std::deque<QueuedKey> typed_ahead_;             // keys typed ahead, and those of pastes
+    bool last_key_pasted_ = false;                  // the key read last came from a paste
     std::optional<std::uint8_t> pending_scan_code_; // second byte of an extended key
     bool tone_sounding_ = false;
 };

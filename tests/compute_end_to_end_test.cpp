@@ -3,6 +3,7 @@
 #include "compute/errors.h"
 #include "harness.h"
 #include "model/commands.h"
+#include "terminal/terminal_keys.h"
 #include "tests/compute_fixture.h"
 #include "tests/screen_text.h"
 
@@ -208,6 +209,46 @@ TEST(ComputeEndToEnd, ErrorsAreShownAndUndone) {
             EXPECT_EQ(run.calc.registers[3], test.r3);
             EXPECT_EQ(run.calc.error_shown, 1);
         }
+    }
+}
+
+struct PasteRun {
+    const char* name;
+    std::string pasted; // the text, typed as the terminal device types a paste
+    std::optional<ErrorKind> error;
+    std::string typed; // keys typed after the paste
+    Stack stack;
+};
+
+// A failed command stops a paste: what follows it in the paste was meant for a stack that the
+// command did not leave. The message stays until the user's next key, which acknowledges it;
+// the keys after that are typed. A refused key beeps and the paste goes on.
+TEST(ComputeEndToEnd, APasteEndsAtItsFirstFailedCommand) {
+    const PasteRun cases[] = {
+        {"the rest of the paste dropped", "10 2 0 / 5 + +", DIV_BY_ZERO, "x", {0, 2, 10, 0}},
+        {"an extended key acknowledges",
+         "10 2 0 / 5 + +",
+         DIV_BY_ZERO,
+         std::string("\0H", 2),
+         {0, 2, 10, 0}},
+        {"keys typed after it are typed", "1 0 / 5", DIV_BY_ZERO, "x+", {1, 0, 0, 0}},
+        {"an error of the entry", "5 1e400 7 +", OVERFLOW, "x", {5, 5, 0, 0}},
+        {"a refused key", "2 3 q + 4 *", std::nullopt, "", {20, 0, 0, 0}},
+    };
+    for (const PasteRun& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string pasted = keys_of_paste(PastedText{test.pasted}).value();
+        {
+            ScriptedRun waiting("", RunOptions{.pasted_keys = pasted});
+            EXPECT_EQ(testing::message_on_x_line(waiting.console), test.error);
+            EXPECT_EQ(waiting.device.beeps(), 1u);
+        }
+        ScriptedRun run(test.typed, RunOptions{.pasted_keys = pasted});
+        EXPECT_FALSE(run.ended);
+        EXPECT_EQ(run.device.keys_left(), 0u);
+        EXPECT_EQ(run.device.beeps(), 1u);
+        EXPECT_EQ(testing::message_on_x_line(run.console), std::nullopt);
+        EXPECT_TRUE(testing::same_stack(test.stack, run.calc.stack));
     }
 }
 

@@ -31,7 +31,9 @@ void write_state_file(const std::string& path, std::span<const std::uint8_t> byt
 } // namespace
 
 ScriptedRun::ScriptedRun(std::string keys, RunOptions options)
-    : device(std::move(keys), options.video_mode), state_path(fresh_state_path()) {
+    : device({}, options.video_mode), state_path(fresh_state_path()) {
+    device.add_paste(options.pasted_keys);
+    device.add_keys(keys);
     device.set_shift_state(options.shift_state);
     std::remove(state_path.c_str());
     if (options.initial_state) {

@@ -19,6 +19,8 @@ struct RunOptions {
     std::optional<std::vector<std::uint8_t>> state_file_bytes{};
     // Command-line arguments after the program name.
     std::vector<std::string> arguments{};
+    // Keys that one paste types, before the keys of the run (ScriptedDevice::add_paste).
+    std::string pasted_keys{};
     std::uint8_t video_mode = 3;
     std::uint8_t shift_state = 0;
     // The values of the panels and the X line drawn only before the screens that the device

@@ -83,6 +83,23 @@ pane_contains "Y:  8.000000000" || fail "a refused paste typed keys"
 send_keys Escape
 expect_exit_status_0
 
+# A paste stops at its first failed command: the message stays, the rest of the paste is not
+# typed, and the user's next key acknowledges the message. Pasted after it, "5 + +" would have
+# acknowledged it with the 5 and left 12 in X.
+start_calculator
+wait_for_calculator
+paste_text "10 2 0 / 5 + +"
+wait_for_text "DIV BY ZERO..."
+wait_for_bells 1
+send_keys 3
+wait_for_no_text "DIV BY ZERO..."
+pane_contains "X: │0.000000000" || fail "the paste went on after its failed command"
+pane_contains "Y:  2.000000000" || fail "the paste went on after its failed command"
+pane_contains "Z:  10.00000000" || fail "the paste went on after its failed command"
+[ "$(bell_count)" -eq 1 ] || fail "the rest of the paste rang"
+send_keys Escape
+expect_exit_status_0
+
 # A paste of megabytes, far over the limit, is refused with one bell, and the key after it is
 # answered as soon as it has come: once the input crawled, and this took most of a minute.
 start_calculator
