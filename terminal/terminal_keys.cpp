@@ -281,9 +281,9 @@ bool is_ascii(char byte) {
 }
 
 // What the C library makes of the UTF-8 at the front of the bytes, where that is plain: the
-// length of a well-formed character, or of bytes that are no character (a continuation byte
-// first, a lead followed by no continuation byte); nothing where it is not plain. So most
-// input is read without a call per byte.
+// length of a well-formed character, or of a byte that is no character (a continuation byte
+// first, a lead followed by no continuation byte, which begins what it always begins);
+// nothing where it is not plain. So most input is read without a call per byte.
 struct PlainUtf8 {
     std::size_t length = 0;
     std::optional<char32_t> character;
@@ -302,7 +302,7 @@ PlainUtf8 plain_utf8(std::string_view bytes) {
         return {};
     }
     if (!is_utf8_continuation(bytes[1])) {
-        return {bytes[1] == '\x1B' ? 0U : 2U, std::nullopt}; // an Esc begins what it always begins
+        return {1, std::nullopt};
     }
     if (bytes.size() < length || !utf8_second_byte_fits(lead, byte(1))) {
         return {};
@@ -347,10 +347,9 @@ void KeyDecoder::feed_bytes(std::string_view bytes) {
 }
 
 std::size_t KeyDecoder::feed_character_at(std::string_view bytes, std::size_t at) {
-    const char byte = bytes[at];
-    if (in_character_ && byte == '\x1B') {
-        // No encoding that a terminal uses has an Esc inside a character: the one cut short
-        // is no character, and the Esc begins what it always begins.
+    if (in_character_ && !continues_character(bytes[at])) {
+        // The character begun before is cut short and is no character; the byte begins what
+        // it always begins (an Esc its sequence, a digit the digit), however late it came.
         character_state_ = {};
         in_character_ = false;
         if (state_ == State::paste) {
@@ -381,6 +380,12 @@ KeyDecoder::CharacterReading KeyDecoder::read_character(std::string_view bytes) 
     CharacterReading reading{ByteMeaning::character, 1, 0};
     reading.meaning = decode_byte(byte, reading.character);
     return reading;
+}
+
+bool KeyDecoder::continues_character(char byte) const {
+    std::mbstate_t state = character_state_;
+    wchar_t wide = 0;
+    return std::mbrtowc(&wide, &byte, 1, &state) != static_cast<std::size_t>(-1);
 }
 
 KeyDecoder::ByteMeaning KeyDecoder::decode_byte(char byte, char32_t& character) {

@@ -62,8 +62,9 @@ class KeyDecoder {
 
     // Takes the bytes that the terminal sent, in the locale's character encoding (LC_CTYPE),
     // as many as one read gave: a character or a sequence may go on in the next. Bytes that
-    // are no character are passed over, and a paste that holds them is refused; an Esc always
-    // begins a sequence. The text of a paste is taken a run at a time, and a paste already
+    // are no character are passed over, and a paste that holds them is refused; a byte that
+    // cannot go on with the character begun before (an Esc, a digit) cuts it short and is
+    // read as itself. The text of a paste is taken a run at a time, and a paste already
     // refused is passed over up to its end marker.
     void feed_bytes(std::string_view bytes);
     // Takes the next character that the terminal sent (Unicode), as read from its bytes.
@@ -109,6 +110,8 @@ class KeyDecoder {
     // Reads the bytes at the front that make a character of the locale's encoding, or the
     // first of its bytes, or bytes that are no character.
     CharacterReading read_character(std::string_view bytes);
+    // Whether the byte can go on with the character whose first bytes came, by the C library.
+    bool continues_character(char byte) const;
     // The byte as the next of a character in the locale's encoding, by the C library.
     ByteMeaning decode_byte(char byte, char32_t& character);
     void add_paste_text(std::string_view utf8);

@@ -364,7 +364,8 @@ TEST_F(TerminalBytes, KeysAndPastesGoOnAcrossReads) {
     }
 }
 
-// Bytes that are no character type nothing, and may not change a pasted number silently.
+// Bytes that are no character type nothing, and may not change a pasted number silently. A
+// character cut short takes nothing with it: the byte that cut it is read as itself.
 TEST_F(TerminalBytes, BytesThatAreNoCharacterAreNoKey) {
     const std::vector<ReadsCase> cases{
         {"a byte that begins no character",
@@ -380,6 +381,18 @@ TEST_F(TerminalBytes, BytesThatAreNoCharacterAreNoKey) {
           "2"},
          keys({byte('2')})},
         {"a character cut short by an Esc", {"\xC3\x1B[A"}, keys({extended(72)})},
+        {"a lead byte and a digit",
+         {"\xC3"
+          "7"},
+         keys({byte('7')})},
+        {"a lead byte, and a digit in the next read", {"\xC3", "7"}, keys({byte('7')})},
+        {"a lead byte and another character", {"\xC3\xC3\xA9"}, keys({byte(0x82)})},
+        {"a character cut short after two bytes", {"\xE2\x82", "7"}, keys({byte('7')})},
+        {"a lead byte before a paste", {"\xC3", paste_of("5")}, {PastedText{"5", true}}},
+        {"a paste with a lead byte and a digit",
+         {paste_of("1\xC3"
+                   "2")},
+         {PastedText{"", false}}},
         {"a paste holding one",
          {paste_of("1\xFF"
                    "2"),

@@ -61,6 +61,16 @@ for terminal in xterm-256color screen tmux-256color vt100 linux; do
     expect_exit_status_0
 done
 
+# A UTF-8 lead byte whose character never comes types nothing, and the key after it, however
+# late, is typed as itself.
+start_calculator
+wait_for_calculator
+send_bytes '\xc3'
+send_keys 7
+wait_for_text "X: │7 "
+send_keys Escape
+expect_exit_status_0
+
 # Pasted text is typed as the text form of keys, all of it or, when refused, none of it.
 start_calculator
 wait_for_calculator
