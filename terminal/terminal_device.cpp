@@ -105,8 +105,10 @@ constexpr char bracketed_paste_off[] = "\x1B[?2004l";
 constexpr int signal_check_interval_ms = 200;
 // How long keys_waiting waits for keys that may be on their way.
 constexpr int keys_on_their_way_ms = 1;
-// The cursor shape (DECSCUSR) of the PC's cursor: a blinking underline.
+// The cursor shapes (DECSCUSR) of the PC's cursor, a blinking underline, and of the user's
+// terminal, as it draws the cursor when no program has set its shape.
 constexpr int blinking_underline_shape = 3;
+constexpr int user_cursor_shape = 0;
 
 bool capability_present(const char* capability) {
     // ncurses gives (char*)-1 for a name that is no string capability.
@@ -313,10 +315,9 @@ void TerminalDevice::give_terminal_back() {
 void TerminalDevice::release_terminal_modes() {
     send_capability(output_, bracketed_paste_off);
     if (cursor_shape_set_) {
-        const char* reset_shape = tigetstr("Se");
-        send_capability(output_, capability_present(reset_shape)
-                                     ? reset_shape
-                                     : tiparm(cursor_shape_capability_, 0));
+        // Shape 0 is the one that the user's terminal draws by default; terminfo's reset (Se)
+        // is a steady block on xterm and tmux, whatever the user had.
+        send_capability(output_, tiparm(cursor_shape_capability_, user_cursor_shape));
         cursor_shape_set_ = false;
     }
 }

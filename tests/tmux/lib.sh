@@ -182,9 +182,10 @@ process_gone() {
 
 # After the calculator has ended, the terminal's modes are the shell's again: text pasted into
 # the pane comes without the bracketed-paste markers (the tty echoes them as ^[[200~), and the
-# last cursor shape that the pane was sent is tmux-256color's reset (Se), not an underline.
+# last cursor shape that the pane was sent is the terminal's own (DECSCUSR 0), not an underline
+# nor terminfo's reset (Se), which is a steady block whatever the user had.
 last_cursor_shape() { LC_ALL=C grep -ao $'\e\\[[0-9]* q' "$WORK/output" | tail -n 1 | cat -v; }
-cursor_shape_reset() { [ "$(last_cursor_shape)" = "^[[2 q" ]; }
+cursor_shape_reset() { [ "$(last_cursor_shape)" = "^[[0 q" ]; }
 expect_terminal_modes_reset() {
     tmux_ set-buffer -b probe "rpncalc-test: pasted"
     tmux_ paste-buffer -p -d -b probe -t "$SESSION"

@@ -1,6 +1,6 @@
 # Start, draw, compute, end and start again: the frame and title in colour, the monochrome
-# argument, a computation, Esc ending with status 0 and the shell's screen back, and the
-# numbers of one run shown by the next.
+# argument, a computation, Esc ending with status 0 and the shell's screen back, the numbers of
+# one run shown by the next, and the user's own cursor shape back after the underline.
 . "$(dirname "$0")/lib.sh"
 
 # The colour scheme: title and frame drawn, blue window, red title.
@@ -36,4 +36,16 @@ wait_for_calculator
 capture_colours | grep -qE "$blue_background_sequence" && fail "blue background with M"
 send_keys Escape
 expect_exit_status_0
+
+# The cursor is an underline while the calculator runs, and after Esc the terminal draws the
+# user's own shape again: xterm's and tmux's terminfo reset would give a steady block.
+underline_sent() { LC_ALL=C grep -qaF $'\e[3 q' "$WORK/output"; }
+for terminal in tmux-256color xterm-256color; do
+    start_calculator TERM=$terminal
+    wait_for_calculator
+    wait_until "an underline cursor with TERM=$terminal" underline_sent
+    send_keys Escape
+    expect_exit_status_0
+    expect_terminal_modes_reset
+done
 exit 0
