@@ -7,13 +7,15 @@ namespace rpn {
 
 namespace {
 
-// ASCII stand-ins for the glyphs of the bytes 0x00-0x1F and of 0x7F, the house.
+// ASCII stand-ins for the glyphs of the bytes 0x00-0x1F and of 0x7F, the house. The left
+// arrow, Backspace's on the command panel, is '_', where ASCII-1963 had it (and the up arrow
+// where '^' is): '<' would show it as the key of R->D.
 // clang-format off
 constexpr std::string_view low_stand_ins =
     " @@****."          // 0x00-0x07 blank ☺ ☻ ♥ ♦ ♣ ♠ •
     "#o0MF!!*"          // 0x08-0x0F ◘ ○ ◙ ♂ ♀ ♪ ♫ ☼
     "><|!PS-|"          // 0x10-0x17 ► ◄ ↕ ‼ ¶ § ▬ ↨
-    "^v><L-^v";         // 0x18-0x1F ↑ ↓ → ← ∟ ↔ ▲ ▼
+    "^v>_L-^v";         // 0x18-0x1F ↑ ↓ → ← ∟ ↔ ▲ ▼
 // clang-format on
 constexpr std::uint8_t house_byte = 0x7F;
 constexpr char house_stand_in = '^';

@@ -1,6 +1,9 @@
+#include "model/commands.h"
 #include "terminal/terminal_glyphs.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 #include <string_view>
 
 namespace rpn {
@@ -42,13 +45,30 @@ TEST(TerminalGlyphs, OtherCharactersBecomeReadableAscii) {
     } cases[] = {
         {"ASCII letter", 'A', 'A'}, {"backslash", '\\', '\\'},  {"blank byte 0", 0x00, ' '},
         {"up arrow", 0x18, '^'},    {"down arrow", 0x19, 'v'},  {"right arrow", 0x1A, '>'},
-        {"left arrow", 0x1B, '<'},  {"square root", 0xFB, 'V'}, {"superscript two", 0xFD, '2'},
+        {"left arrow", 0x1B, '_'},  {"square root", 0xFB, 'V'}, {"superscript two", 0xFD, '2'},
         {"e acute", 0x82, 'e'},     {"pi", 0xE3, 'p'},          {"light shade", 0xB0, '#'},
         {"full block", 0xDB, '#'},  {"house", 0x7F, '^'},       {"no-break space", 0xFF, ' '},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(fallback_glyph(test.cp437), (FallbackGlyph{false, test.ascii}));
+    }
+}
+
+// Where the locale has no UTF-8, the command panel still names each key once: Backspace's
+// arrow is not the "<" of R->D.
+TEST(TerminalGlyphs, EveryKeyOnTheCommandPanelShowsAsItsOwn) {
+    std::map<std::string, std::string_view> named;
+    for (const Command& command : commands) {
+        if (command.label.empty()) {
+            continue;
+        }
+        std::string key;
+        for (const char byte : command.label.substr(0, command.label.find(" - "))) {
+            key += fallback_glyph(static_cast<std::uint8_t>(byte)).character;
+        }
+        const auto [earlier, first] = named.emplace(key, command.name);
+        EXPECT_TRUE(first) << command.name << " and " << earlier->second << " both show " << key;
     }
 }
 

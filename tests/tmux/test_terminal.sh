@@ -120,6 +120,7 @@ expect_exit_status_0
 start_calculator LANG=C
 wait_for_calculator
 pane_contains "x - x2" || fail "no ASCII stand-in for x squared"
+pane_contains "_ - clx" || fail "Backspace's arrow is not shown as _"
 [[ "$(pane_line 2)" == "  l  RPN"* ]] || fail "the frame's corner is not line drawing"
 capture | LC_ALL=C grep -q '[^ -~]' && fail "bytes outside ASCII in a C locale"
 send_keys Escape
