@@ -109,6 +109,20 @@ expect_explicit_colours "with TERM=screen"
 send_keys Escape
 expect_exit_status_0
 
+# At a prompt an extended key counts by its second code, read as a key of its own: Alt+M (scan
+# code 50, the code of "2") chooses FIX 2, Alt+/ (53, "5") recalls R5, Alt+\ (43, "+") adds
+# at STO, and Alt+] (27, Esc) ends the program.
+start_calculator
+wait_for_calculator
+send_keys 7 [ 5 4 Enter f M-m
+wait_for_text "X: │4.00 "
+send_keys ] M-/
+wait_for_text "X: │7.00 "
+send_keys [ 'M-\' M-/
+wait_for_text "R5: 14.0"
+send_keys f M-]
+expect_exit_status_0
+
 # NO_COLOR: the monochrome scheme without a single colour sequence.
 start_calculator NO_COLOR=1
 wait_for_calculator
