@@ -40,19 +40,34 @@ std::string clipboard_sequence(std::string_view text) {
     return "\x1B]52;c;" + base64(text) + "\a";
 }
 
-bool copy_to_clipboard(std::string_view text) {
-    const int terminal = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+// Opened without blocking: a FIFO in the terminal's place would wait for a reader.
+CopyOutcome copy_to_clipboard(std::string_view text, const char* terminal_path) {
+    const int terminal = ::open(terminal_path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (terminal < 0) {
-        return false;
+        return CopyOutcome::no_terminal;
+    }
+    if (isatty(terminal) == 0) {
+        ::close(terminal);
+        return CopyOutcome::not_a_terminal;
     }
     const std::string sequence = clipboard_sequence(text);
     const bool written = !write_all(terminal, std::as_bytes(std::span(sequence)));
-    return ::close(terminal) == 0 && written;
+    return ::close(terminal) == 0 && written ? CopyOutcome::copied : CopyOutcome::not_written;
 }
 
 void copy_result(std::string_view text) {
-    if (!copy_to_clipboard(text)) {
+    switch (copy_to_clipboard(text)) {
+    case CopyOutcome::copied:
+        break;
+    case CopyOutcome::no_terminal:
         print_error("warning: --copy: no terminal to put X on the clipboard of");
+        break;
+    case CopyOutcome::not_a_terminal:
+        print_error("warning: --copy: /dev/tty is not a terminal; X is not copied");
+        break;
+    case CopyOutcome::not_written:
+        print_error("warning: --copy: the terminal does not take output; X is not copied");
+        break;
     }
 }
 

@@ -8,8 +8,10 @@
 
 namespace rpn {
 
-// Writes all the bytes, going on after short writes and interrupted calls. Returns the error of
-// the write that failed (io_error for one that wrote nothing), empty once every byte is written.
+// Writes all the bytes, going on after short writes and interrupted calls; on a descriptor
+// that does not block it waits up to a second at a time for room. Returns the error of the
+// write that failed (io_error for one that wrote nothing, timed_out when no room came), empty
+// once every byte is written.
 std::error_code write_all(int fd, std::span<const std::byte> bytes);
 
 } // namespace rpn
