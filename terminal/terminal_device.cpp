@@ -94,8 +94,10 @@ constexpr int needed_rows = 23;
 constexpr char size_notice[] = "The calculator needs a terminal of at least 78 x 23.";
 
 // Esc is told from the start of an escape sequence within this time, as tmux does; each
-// character of a sequence must follow the one before within it.
+// character of a sequence must follow the one before within it. The user's own delay
+// (ESCDELAY) is kept up to a second: longer, and Esc would seem not to end the program.
 constexpr int escape_delay_ms = 10;
+constexpr int longest_escape_delay_ms = 1000;
 // A paste whose end marker has not come after this long without a character is cut short.
 constexpr int paste_gap_ms = 500;
 // Bracketed paste: the terminal marks pasted text, so that it is told from typed keys.
@@ -234,14 +236,18 @@ const char* TerminalDevice::check_terminal() {
 }
 
 void TerminalDevice::start_screen(const char* terminal_name) {
+    errno = 0;
     screen_ = newterm(nullptr, output_, stdin);
     if (screen_ == nullptr) {
-        throw TerminalUnavailable(std::string("cannot open the terminal of type '") +
-                                  terminal_name + "'");
+        // The screens that curses keeps grow with the terminal's size.
+        throw TerminalUnavailable(errno == ENOMEM
+                                      ? "not enough memory for " + terminal_size_text(LINES, COLS)
+                                      : std::string("cannot open the terminal of type '") +
+                                            terminal_name + "'");
     }
-    if (std::getenv("ESCDELAY") == nullptr) {
-        set_escdelay(escape_delay_ms);
-    }
+    set_escdelay(std::getenv("ESCDELAY") == nullptr
+                     ? escape_delay_ms
+                     : std::min(get_escdelay(), longest_escape_delay_ms));
     cbreak(); // Ctrl-C stays SIGINT, Ctrl-Z stays SIGTSTP
     noecho();
     // The keypad stays off: ncurses would take apart the escape sequences that its terminal

@@ -3,9 +3,23 @@
 #include "terminal/terminal_curses.h"
 // After curses.h, and in a file of its own: term.h defines a macro for every capability name.
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <term.h>
 
 namespace rpn {
+
+namespace {
+
+// Curses keeps coordinates in this type, and cannot open a larger screen.
+constexpr int largest_curses_side = std::numeric_limits<NCURSES_SIZE_T>::max();
+
+bool set_in_environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+} // namespace
 
 std::string terminal_type_problem(const char* type, int terminal_fd) {
     int error = 0;
@@ -15,11 +29,24 @@ std::string terminal_type_problem(const char* type, int terminal_fd) {
     const char* move_cursor = tigetstr("cup");
     const bool can_move_cursor =
         move_cursor != nullptr && reinterpret_cast<std::intptr_t>(move_cursor) != -1;
+    // The size as curses takes it: the terminal's, or LINES and COLUMNS.
+    const int row_count = LINES;
+    const int column_count = COLS;
     del_curterm(cur_term);
     if (!can_move_cursor) {
         return std::string("terminal type '") + type + "' cannot move the cursor";
     }
+    if (row_count > largest_curses_side || column_count > largest_curses_side) {
+        return terminal_size_text(row_count, column_count) +
+               " is larger than the calculator can use";
+    }
     return {};
+}
+
+std::string terminal_size_text(int row_count, int column_count) {
+    const bool from_environment = set_in_environment("LINES") || set_in_environment("COLUMNS");
+    return "a terminal of " + std::to_string(column_count) + " x " + std::to_string(row_count) +
+           (from_environment ? " (as LINES and COLUMNS give it)" : "");
 }
 
 } // namespace rpn

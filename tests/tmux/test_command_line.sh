@@ -1,7 +1,7 @@
 # The command line's own options and the refusals before the terminal is touched: --help and
 # --version print and succeed; standard output may be a file, which gets what --print asks
-# for; without a usable terminal (none, an unknown type, a type that cannot move the cursor)
-# the calculator says why in one line, ends with status 1, and leaves the state file alone.
+# for; without a usable terminal (none, an unknown type, a type that cannot move the cursor, a
+# size it cannot use) the calculator says why in one line, ends with status 1, and leaves the state file alone.
 . "$(dirname "$0")/lib.sh"
 
 # A state file that a run which refuses must not replace: the save renames a new file over it,
@@ -95,4 +95,23 @@ wait_until "the calculator to refuse" status_written
 [ "$(cat "$WORK/status")" = "exit=1" ] || fail "$(cat "$WORK/status") on a dumb terminal"
 wait_for_text "rpncalc: terminal type 'dumb' cannot move the cursor"
 expect_state_file_untouched "a run on a dumb terminal"
+
+# A size that curses cannot hold, or one it has no memory for (1 GB here), is named as the
+# reason, not the terminal.
+expect_size_refused() {
+    wait_until "the calculator to refuse $1" status_written
+    [ "$(cat "$WORK/status")" = "exit=1" ] || fail "$(cat "$WORK/status") with $1"
+    wait_for_text "rpncalc: $2"
+    expect_state_file_untouched "a run with $1"
+}
+start_calculator LINES=99999 COLUMNS=99999
+expect_size_refused "LINES=99999" \
+    "a terminal of 99999 x 99999 (as LINES and COLUMNS give it) is larger"
+printf '#!/bin/sh\nulimit -v 1000000\nexec "%s" "$@"\n' "$BIN" >"$WORK/limited"
+chmod +x "$WORK/limited"
+real_binary=$BIN
+BIN=$WORK/limited start_calculator LINES=20000 COLUMNS=20000
+expect_size_refused "LINES=20000 and 1 GB" \
+    "not enough memory for a terminal of 20000 x 20000 (as LINES and"
+BIN=$real_binary
 exit 0

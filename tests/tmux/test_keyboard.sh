@@ -61,6 +61,12 @@ for terminal in xterm-256color screen tmux-256color vt100 linux; do
     expect_exit_status_0
 done
 
+# The user's ESCDELAY is kept up to a second: Esc ends the program even with a delay of days.
+start_calculator ESCDELAY=999999999
+wait_for_calculator
+send_keys Escape
+expect_exit_status_0
+
 # A UTF-8 lead byte whose character never comes types nothing, and the key after it, however
 # late, is typed as itself.
 start_calculator
