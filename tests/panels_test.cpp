@@ -1,5 +1,6 @@
 #include "compute/command_table.h"
 #include "compute/number_format.h"
+#include "terminal/terminal_glyphs.h"
 #include "tests/screen_fixture.h"
 #include "tests/screen_text.h"
 #include "view/panels.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,23 @@ TEST_F(Panels, NumbersAreWrittenAtTheCursorWithoutPadding) {
     EXPECT_EQ(console.screen().at(13, 2).attribute, normal_attribute);
     EXPECT_EQ(console.cursor_column(), 11);
     EXPECT_EQ(console.cursor_row(), 1);
+}
+
+// Where the locale has no UTF-8, the command panel still names each key once: Backspace's
+// arrow is not the "<" of R->D.
+TEST(TerminalGlyphs, EveryKeyOnTheCommandPanelShowsAsItsOwn) {
+    std::map<std::string, std::string_view> named;
+    for (const Command& command : commands) {
+        if (command.label.text.empty()) {
+            continue;
+        }
+        std::string key;
+        for (const char byte : command.label.text.substr(0, command.label.text.find(" - "))) {
+            key += fallback_glyph(static_cast<std::uint8_t>(byte)).character;
+        }
+        const auto [earlier, first] = named.emplace(key, command.name);
+        EXPECT_TRUE(first) << command.name << " and " << earlier->second << " both show " << key;
+    }
 }
 
 } // namespace

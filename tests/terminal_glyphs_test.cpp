@@ -1,8 +1,6 @@
-#include "model/commands.h"
 #include "terminal/terminal_glyphs.h"
 
 #include <gtest/gtest.h>
-#include <map>
 #include <string>
 #include <string_view>
 
@@ -52,23 +50,6 @@ TEST(TerminalGlyphs, OtherCharactersBecomeReadableAscii) {
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(fallback_glyph(test.cp437), (FallbackGlyph{false, test.ascii}));
-    }
-}
-
-// Where the locale has no UTF-8, the command panel still names each key once: Backspace's
-// arrow is not the "<" of R->D.
-TEST(TerminalGlyphs, EveryKeyOnTheCommandPanelShowsAsItsOwn) {
-    std::map<std::string, std::string_view> named;
-    for (const Command& command : commands) {
-        if (command.label.empty()) {
-            continue;
-        }
-        std::string key;
-        for (const char byte : command.label.substr(0, command.label.find(" - "))) {
-            key += fallback_glyph(static_cast<std::uint8_t>(byte)).character;
-        }
-        const auto [earlier, first] = named.emplace(key, command.name);
-        EXPECT_TRUE(first) << command.name << " and " << earlier->second << " both show " << key;
     }
 }
 
