@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <string>
@@ -22,7 +23,6 @@
 #endif
 
 #include "terminal/cp437.h"
-#include "terminal/terminal_glyphs.h"
 #include "terminal/terminal_type.h"
 // ncurses last: its macros (erase, move, timeout...) would clash with the standard headers.
 #include "terminal/terminal_curses.h"
@@ -117,30 +117,8 @@ bool capability_present(const char* capability) {
     return capability != nullptr && reinterpret_cast<std::intptr_t>(capability) != -1;
 }
 
-// Sends a capability at once, flushed so that it keeps its place among ncurses' output. Not
-// through putp, which writes to standard output whatever the screen's output is; the
-// capabilities sent here have no padding for putp to work out.
-void send_capability(std::FILE* output, const char* capability) {
-    std::fputs(capability, output);
-    std::fflush(output);
-}
-
-// The capability without its padding, such as vt100's "$<5>" after a cursor move, which
-// send_capability would show as it stands: a delay that only a terminal on a slow line needs,
-// and then only before the next character, which the shell sends long after.
-std::string without_padding(std::string_view capability) {
-    std::string text;
-    while (!capability.empty()) {
-        const std::size_t padding = capability.find("$<");
-        const std::size_t padding_end = capability.find('>', padding);
-        if (padding_end == std::string_view::npos) {
-            text += capability;
-            break;
-        }
-        text += capability.substr(0, padding);
-        capability.remove_prefix(padding_end + 1);
-    }
-    return text;
+bool stop_has_come() {
+    return stop_requested != 0;
 }
 
 // ncurses' input reports an error, not a timeout, when the terminal has hung up without a
@@ -172,27 +150,6 @@ bool no_color_requested() {
     return no_color != nullptr && no_color[0] != '\0';
 }
 
-attr_t curses_attributes(const CellLook& look) {
-    attr_t attributes = A_NORMAL;
-    if (look.bold) {
-        attributes |= A_BOLD;
-    }
-    if (look.reverse) {
-        attributes |= A_REVERSE;
-    }
-    if (look.blink) {
-        attributes |= A_BLINK;
-    }
-    return attributes;
-}
-
-// The colour pair of the look's colours, made the first time they are drawn (pair numbers
-// from 1 up); pair 0 in monochrome. Should a screen ever use more combinations of colours than
-// the terminal has pairs, alloc_pair takes back the pair made longest ago.
-int colour_pair(const CellLook& look) {
-    return look.colours ? alloc_pair(look.colours->foreground, look.colours->background) : 0;
-}
-
 } // namespace
 
 TerminalDevice::TerminalDevice() {
@@ -202,12 +159,15 @@ TerminalDevice::TerminalDevice() {
     // decimal point, which the calculator's texts and its reading of numbers rely on.
     std::setlocale(LC_CTYPE, "");
     start_screen(terminal_name);
-    start_colours();
-    unicode_glyphs_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    palette_ =
+        choose_palette(has_colors(), tigetnum("colors"), tigetnum("pairs"), no_color_requested());
+    encoder_.emplace(TerminalCapabilities::of_terminal(), palette_,
+                     std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0);
+    line_.emplace(fileno(output_), STDIN_FILENO, stop_has_come);
     const char* cursor_shape = tigetstr("Ss");
     cursor_shape_capability_ = capability_present(cursor_shape) ? cursor_shape : nullptr;
     own_screen_ = capability_present(tigetstr("smcup")) && capability_present(tigetstr("rmcup"));
-    send_capability(output_, bracketed_paste_on);
+    take_terminal();
 }
 
 const char* TerminalDevice::check_terminal() {
@@ -236,8 +196,13 @@ const char* TerminalDevice::check_terminal() {
 }
 
 void TerminalDevice::start_screen(const char* terminal_name) {
+    const int terminal_fd = fileno(output_);
+    tcgetattr(terminal_fd, &shell_modes_);
+    // ncurses writes only what it keeps for its first refresh, which never comes, when its
+    // screen is deleted: to a descriptor of its own, which then leads nowhere.
+    curses_output_.reset(fdopen(fcntl(terminal_fd, F_DUPFD_CLOEXEC, 0), "w"));
     errno = 0;
-    screen_ = newterm(nullptr, output_, stdin);
+    screen_ = curses_output_ == nullptr ? nullptr : newterm(nullptr, curses_output_.get(), stdin);
     if (screen_ == nullptr) {
         // The screens that curses keeps grow with the terminal's size.
         throw TerminalUnavailable(errno == ENOMEM
@@ -248,34 +213,35 @@ void TerminalDevice::start_screen(const char* terminal_name) {
     set_escdelay(std::getenv("ESCDELAY") == nullptr
                      ? escape_delay_ms
                      : std::min(get_escdelay(), longest_escape_delay_ms));
+    // ncurses sets the terminal's modes and reads the keys, and writes nothing itself: the
+    // device writes every byte (terminal_output.h), so that no write can block the program.
+    // Its keypad stays off, as a window starts: ncurses would take apart the escape sequences
+    // that its terminal description does not list. The key decoder reads every sequence
+    // itself, and the keypad gives its characters in either mode.
     cbreak(); // Ctrl-C stays SIGINT, Ctrl-Z stays SIGTSTP
     noecho();
-    // The keypad stays off: ncurses would take apart the escape sequences that its terminal
-    // description does not list, and send the keypad into application mode. The key decoder
-    // reads every sequence itself, and the keypad gives its characters in either mode.
-    keypad(stdscr, FALSE);
+    // A key read refreshes the window that it reads for, unless that is a pad; a resize
+    // changes every other window.
+    keys_window_ = newpad(1, 1);
     disable_flow_control();
-    def_prog_mode(); // so that resuming after Ctrl-Z keeps flow control off
+    tcgetattr(terminal_fd, &program_modes_); // so that resuming after Ctrl-Z keeps them
 }
 
-void TerminalDevice::start_colours() {
-    palette_ =
-        choose_palette(has_colors(), tigetnum("colors"), tigetnum("pairs"), no_color_requested());
-    if (palette_ == Palette::monochrome) {
-        return;
+// The terminal's modes are set at once: to wait until the output has drained, as ncurses'
+// own resets do, would wait for ever on a terminal that has stopped taking it.
+void TerminalDevice::set_modes(const termios& modes) {
+    tcsetattr(fileno(output_), TCSANOW, &modes);
+}
+
+void TerminalDevice::take_terminal() {
+    if (own_screen_) {
+        line_->write(terminal_string("smcup"));
     }
-    start_color();
-    // Pair 0 stays the terminal's own colours, and no cell is drawn in it: every cell, light
-    // grey on black too, has a pair of its own colours, so the terminal's theme shows nowhere.
-    // ncurses puts the terminal back into pair 0 at the end of every update; into the
-    // terminal's own colours that is one short reset, where an assumed pair 0
-    // (assume_default_colors) costs a reset and both colours again, after every key. A
-    // terminal that cannot go back to its own colours keeps ncurses' assumed pair 0 of white
-    // on black, which changes only that cost.
-    use_default_colors();
-    // What ncurses draws by itself, erasing the screen and the size notice, is light grey on
-    // black too.
-    bkgdset(COLOR_PAIR(colour_pair(cell_look(normal_attribute, palette_))));
+    // Some terminals draw lines only once their line-drawing set is chosen.
+    line_->write(terminal_string("enacs"));
+    line_->write(bracketed_paste_on);
+    encoder_->forget();
+    repaint_all_ = true;
 }
 
 TerminalDevice::~TerminalDevice() {
@@ -287,8 +253,14 @@ void TerminalDevice::close() {
         return;
     }
     give_terminal_back();
+    if (const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC); nowhere >= 0) {
+        dup2(nowhere, fileno(curses_output_.get()));
+        ::close(nowhere);
+    }
+    delwin(keys_window_);
     delscreen(screen_);
     screen_ = nullptr;
+    curses_output_.reset();
     opened_output_.reset();
     output_ = stdout;
     restore_signal_handlers(signal_actions_before_);
@@ -297,40 +269,49 @@ void TerminalDevice::close() {
 void TerminalDevice::give_terminal_back() {
     // A hang-up that tore the terminal down shows at its input; one sent by `kill` does not.
     if (terminal_hung_up != 0 || input_hung_up()) {
-        endwin();
+        set_modes(shell_modes_);
         return;
     }
-    if (own_screen_) {
-        release_terminal_modes();
-        endwin();
-        return;
+    if (!own_screen_) {
+        // Without a screen of its own for the program, the terminal keeps what was drawn last:
+        // the screen as the program found it, with the cursor where that puts it.
+        draw_screen(screen_left_behind_ ? screen_left_behind_() : latest_);
     }
-    // Without a screen of its own for the program, the terminal keeps what was drawn last: the
-    // screen as the program found it, with the cursor where that puts it.
-    const ScreenImage left_behind = screen_left_behind_ ? screen_left_behind_() : latest_;
-    draw_screen(left_behind);
+    line_->write(encoder_->reset_rendition());
+    if (cursor_visibility_shown_ == false) {
+        line_->write(terminal_string("cnorm"));
+    }
+    cursor_visibility_shown_.reset();
     release_terminal_modes();
-    endwin();
-    // endwin leaves the cursor on the bottom line.
-    const std::string cursor_move =
-        without_padding(tiparm(tigetstr("cup"), std::min(left_behind.cursor_row, LINES) - 1,
-                               std::min(left_behind.cursor_column, COLS) - 1));
-    send_capability(output_, cursor_move.c_str());
+    if (own_screen_) {
+        line_->write(terminal_string("rmcup"));
+    }
+    line_->send(false);
+    set_modes(shell_modes_);
 }
 
 void TerminalDevice::release_terminal_modes() {
-    send_capability(output_, bracketed_paste_off);
+    line_->write(bracketed_paste_off);
     if (cursor_shape_set_) {
         // Shape 0 is the one that the user's terminal draws by default; terminfo's reset (Se)
         // is a steady block on xterm and tmux, whatever the user had.
-        send_capability(output_, tiparm(cursor_shape_capability_, user_cursor_shape));
+        line_->write(tiparm(cursor_shape_capability_, user_cursor_shape));
         cursor_shape_set_ = false;
     }
 }
 
+// Keys typed ahead are answered together: the screen goes out once none is left, so that a
+// key text typed in without bracketed paste is not drawn key by key.
 void TerminalDevice::present(const ScreenImage& screen) {
     latest_ = screen;
-    update_terminal();
+    screen_changed_ = true;
+    if (!keys_typed_ahead()) {
+        update_terminal();
+    }
+}
+
+bool TerminalDevice::keys_typed_ahead() const {
+    return pending_scan_code_ || !typed_ahead_.empty() || decoder_.has_output();
 }
 
 bool TerminalDevice::terminal_too_small() const {
@@ -341,72 +322,45 @@ void TerminalDevice::update_terminal() {
     if (screen_ == nullptr || terminal_hung_up != 0) {
         return;
     }
-    if (terminal_too_small()) {
-        show_size_notice();
-        return;
+    if (screen_changed_ || repaint_all_) {
+        screen_changed_ = false;
+        if (terminal_too_small()) {
+            show_size_notice();
+        } else {
+            draw_screen(latest_);
+        }
     }
-    draw_screen(latest_);
+    line_->send(true);
 }
 
 void TerminalDevice::draw_screen(const ScreenImage& image) {
-    const int rows = std::min(LINES, screen_rows);
-    const int columns = std::min(COLS, screen_columns);
-    for (int row = 1; row <= rows; ++row) {
-        for (int column = 1; column <= columns; ++column) {
-            const Cell cell = image.at(column, row);
-            if (repaint_all_ || cell != shown_.at(column, row)) {
-                draw_cell(column, row, cell);
-            }
-        }
-    }
-    shown_ = image;
-    wmove(stdscr, std::min(image.cursor_row, rows) - 1, std::min(image.cursor_column, columns) - 1);
     if (repaint_all_) {
-        clearok(curscr, TRUE);
+        encoder_->forget();
         repaint_all_ = false;
     }
+    line_->write(encoder_->update(image, COLS, LINES));
     if (cursor_visible_ && cursor_shape_capability_ != nullptr && !cursor_shape_set_) {
-        send_capability(output_, tiparm(cursor_shape_capability_, blinking_underline_shape));
+        line_->write(tiparm(cursor_shape_capability_, blinking_underline_shape));
         cursor_shape_set_ = true;
     }
-    wnoutrefresh(stdscr);
-    doupdate();
     show_cursor_state();
 }
 
 void TerminalDevice::show_size_notice() {
-    werase(stdscr);
-    mvwaddnstr(stdscr, 0, 0, size_notice, COLS);
-    wnoutrefresh(stdscr);
-    doupdate();
-    cursor_visibility_shown_ = false;
-    curs_set(0);
-    repaint_all_ = true;
+    // The encoder repaints all once the calculator fits again.
+    line_->write(encoder_->notice(size_notice, COLS, LINES));
+    repaint_all_ = false;
+    if (cursor_visibility_shown_ != false) {
+        line_->write(terminal_string("civis"));
+        cursor_visibility_shown_ = false;
+    }
 }
 
 void TerminalDevice::show_cursor_state() {
     if (cursor_visibility_shown_ != cursor_visible_) {
-        curs_set(cursor_visible_ ? 1 : 0);
+        line_->write(terminal_string(cursor_visible_ ? "cnorm" : "civis"));
         cursor_visibility_shown_ = cursor_visible_;
     }
-}
-
-void TerminalDevice::draw_cell(int column, int row, Cell cell) {
-    const CellLook look = cell_look(cell.attribute, palette_);
-    const attr_t attributes = curses_attributes(look);
-    const int pair = colour_pair(look);
-    if (unicode_glyphs_) {
-        const wchar_t text[] = {static_cast<wchar_t>(cp437_to_unicode[cell.character]), L'\0'};
-        cchar_t glyph{};
-        setcchar(&glyph, text, attributes, static_cast<short>(pair), nullptr);
-        mvwadd_wch(stdscr, row - 1, column - 1, &glyph);
-        return;
-    }
-    const FallbackGlyph fallback = fallback_glyph(cell.character);
-    const chtype character =
-        fallback.line_drawing ? NCURSES_ACS(fallback.character)
-                              : static_cast<chtype>(static_cast<unsigned char>(fallback.character));
-    mvwaddch(stdscr, row - 1, column - 1, character | attributes | COLOR_PAIR(pair));
 }
 
 // A terminal's keys never end, whatever they are read for.
@@ -459,6 +413,7 @@ bool TerminalDevice::wait_for_keys() {
         } else if (const std::optional<DecodedInput> decoded = decoder_.take()) {
             take_decoded(*decoded);
         } else {
+            update_terminal();
             read_terminal_input();
         }
     }
@@ -481,8 +436,8 @@ void TerminalDevice::read_terminal_input() {
 
 std::optional<char> TerminalDevice::next_byte(int timeout_ms) {
     for (;;) {
-        wtimeout(stdscr, timeout_ms);
-        const int input = wgetch(stdscr);
+        wtimeout(keys_window_, timeout_ms);
+        const int input = wgetch(keys_window_);
         if (input == ERR) {
             if (input_hung_up()) {
                 terminal_hung_up = 1;
@@ -551,12 +506,11 @@ void TerminalDevice::suspend() {
     sigemptyset(&stop.sa_mask);
     sigaction(SIGTSTP, &stop, &own);
     std::raise(SIGTSTP);
-    // Resumed: the next update takes the terminal again, all of it repainted, with the
-    // cursor's shape.
+    // Resumed: the terminal is taken again, all of it repainted, with the cursor's shape.
     sigaction(SIGTSTP, &own, nullptr);
-    repaint_all_ = true;
+    set_modes(program_modes_);
+    take_terminal();
     update_terminal();
-    send_capability(output_, bracketed_paste_on);
 }
 
 std::uint8_t TerminalDevice::shift_state() {
@@ -578,8 +532,12 @@ void TerminalDevice::set_cursor_shape(std::uint8_t start_line, std::uint8_t) {
 }
 
 void TerminalDevice::ring() {
+    // The terminal's bell, not the calculator's two tones (console/window.h).
     if (screen_ != nullptr && terminal_hung_up == 0) {
-        ::beep(); // ncurses' bell, not the calculator's two tones (console/window.h)
+        line_->write(terminal_string("bel"));
+        if (!keys_typed_ahead()) {
+            line_->send(true);
+        }
     }
 }
 

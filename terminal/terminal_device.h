@@ -8,6 +8,7 @@
 #include "terminal/device.h"
 #include "terminal/terminal_colours.h"
 #include "terminal/terminal_keys.h"
+#include "terminal/terminal_output.h"
 
 #include <array>
 #include <csignal>
@@ -18,8 +19,10 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <termios.h>
 
-struct screen; // ncurses' SCREEN
+struct screen;  // ncurses' SCREEN
+struct _win_st; // ncurses' WINDOW
 
 namespace rpn {
 
@@ -93,16 +96,19 @@ class TerminalDevice final : public Device {
     const char* check_terminal();
     // ncurses' screen on the terminal, keys unbuffered and unechoed, flow control off.
     void start_screen(const char* terminal_name);
-    // The palette that the terminal's colours allow, and ncurses' colours for it.
-    void start_colours();
+    void set_modes(const termios& modes);
+    // The terminal's own screen for the program, and its paste mode; the next update
+    // repaints all.
+    void take_terminal();
     bool terminal_too_small() const;
-    // Brings the terminal up to latest_: the changed cells and the cursor, or the size notice.
+    bool keys_typed_ahead() const;
+    // Brings the terminal up to latest_ (the changed cells and the cursor, or the size notice)
+    // and sends what is written, until it is all sent or a key comes.
     void update_terminal();
-    // Draws the image's changed cells, or all of them while repaint_all_ is set, and its
+    // Writes the image's changed cells, or all of them while repaint_all_ is set, and its
     // cursor, as far as the terminal's size allows.
     void draw_screen(const ScreenImage& image);
     void show_size_notice();
-    void draw_cell(int column, int row, Cell cell);
     void show_cursor_state();
     // Waits until typed_ahead_ holds a key; false once a stop signal has come.
     bool wait_for_keys();
@@ -129,8 +135,14 @@ class TerminalDevice final : public Device {
     // output is not a terminal (then opened here, and closed with the device).
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> opened_output_{nullptr, std::fclose};
     std::FILE* output_ = stdout;
+    // The same terminal for ncurses, which sets its modes and reads its keys but draws nothing.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> curses_output_{nullptr, std::fclose};
+    ::_win_st* keys_window_ = nullptr; // the window that keys are read for
     Palette palette_ = Palette::monochrome;
-    bool unicode_glyphs_ = false;
+    std::optional<ScreenEncoder> encoder_;
+    std::optional<TerminalOutput> line_; // every byte to the terminal goes through it
+    termios shell_modes_{};              // the terminal's modes as the program found them
+    termios program_modes_{};
     // The terminal's capability that sets the cursor's shape, or null.
     const char* cursor_shape_capability_ = nullptr;
     bool cursor_shape_set_ = false; // the underline was sent and must be undone on close
@@ -140,10 +152,10 @@ class TerminalDevice final : public Device {
 
     SignalActions signal_actions_before_;
     std::function<ScreenImage()> screen_left_behind_;
-    ScreenImage latest_;         // the image that present() was given last
-    ScreenImage shown_;          // what the terminal shows, unless repaint_all_ is set
-    bool repaint_all_ = true;    // the terminal's contents are unknown
-    bool cursor_visible_ = true; // as set_cursor_shape asked
+    ScreenImage latest_;                          // the image that present() was given last
+    bool screen_changed_ = false;                 // latest_ has not been drawn yet
+    bool repaint_all_ = true;                     // the terminal's contents are unknown
+    bool cursor_visible_ = true;                  // as set_cursor_shape asked
     std::optional<bool> cursor_visibility_shown_; // as last sent to the terminal
 
     // A key decoded and not yet read, and where it came from.
