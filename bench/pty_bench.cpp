@@ -35,6 +35,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -68,6 +69,11 @@ constexpr double peak_memory_ratio_target = 1.3;
 constexpr double key_latency_excess_target_ms = 0.2;
 constexpr double escape_to_exit_excess_target_ms = 3.0;
 constexpr std::size_t key_bytes_allowance = 40;
+// Against the ideal (ideal_bytes in screen_model.h).
+constexpr double first_screen_ideal_ratio_target = 1.05;
+constexpr double key_ideal_excess_target = 8;
+// A serial line of 9,600 baud, 10 bits a byte.
+constexpr double slow_link_bytes_per_second = 960;
 
 // Where the calculator, and the floor with it, keeps its state, below XDG_STATE_HOME.
 constexpr const char* state_file_relative_path = "rpncalc/calc.$$$";
@@ -252,6 +258,41 @@ class PtyProcess {
         }
     }
 
+    // Reads no faster than bytes_per_second until finished(output so far) holds and a read
+    // that could take more finds nothing for quiet; the seconds from the fork to the last
+    // byte, or -1 after the timeout.
+    template <typename Finished>
+    double read_slowly_until(Finished finished, double bytes_per_second, milliseconds quiet,
+                             milliseconds timeout) {
+        constexpr auto step = milliseconds(5);
+        std::string output;
+        std::size_t taken = 0;
+        Clock::time_point last_byte = started_;
+        Clock::time_point idle_since = Clock::now();
+        const Clock::time_point deadline = Clock::now() + timeout;
+        while (Clock::now() < deadline) {
+            const double allowed =
+                bytes_per_second * std::chrono::duration<double>(Clock::now() - started_).count() -
+                static_cast<double>(taken);
+            if (allowed >= 1) {
+                char buffer[4096];
+                const std::size_t size = std::min(sizeof buffer, static_cast<std::size_t>(allowed));
+                const ssize_t count = read(master_, buffer, size);
+                if (count > 0) {
+                    output.append(buffer, static_cast<std::size_t>(count));
+                    taken += static_cast<std::size_t>(count);
+                    last_byte = idle_since = Clock::now();
+                } else if (finished(output) && Clock::now() - idle_since >= quiet) {
+                    return std::chrono::duration<double>(last_byte - started_).count();
+                }
+            } else {
+                idle_since = Clock::now();
+            }
+            std::this_thread::sleep_for(step);
+        }
+        return -1;
+    }
+
     // Waits for the process to end, still taking in what it writes, and reaps it.
     ExitResult wait_for_exit() {
         const Clock::time_point deadline = Clock::now() + exit_timeout;
@@ -331,6 +372,7 @@ struct KeyFigures {
     std::optional<double> latency_ms;
     std::size_t bytes = 0;
     std::size_t glyphs = 0;
+    std::size_t ideal = 0;
     ScreenChange change{};
     std::size_t screen_clears = 0;
 };
@@ -338,6 +380,7 @@ struct KeyFigures {
 struct RunFigures {
     double first_screen_ms = 0;
     std::size_t first_screen_bytes = 0;
+    std::size_t first_screen_ideal = 0;
     std::vector<KeyFigures> keys;
     double escape_to_exit_ms = 0;
     long peak_memory_kb = 0;
@@ -367,6 +410,8 @@ KeyFigures measure_key(PtyProcess& process, const Key& key) {
     figures.bytes = answer.output.size();
     figures.glyphs = process.model().glyphs_written() - glyphs_before;
     figures.change = compare_screens(before, process.model().cells());
+    figures.ideal = ideal_bytes(before, process.model().cells(), process.model().columns(),
+                                process.model().cursor_column(), process.model().cursor_row());
     figures.screen_clears = process.model().screen_clears() - clears_before;
     return figures;
 }
@@ -385,6 +430,10 @@ RunFigures run_once(const Program& program) {
     }
     figures.first_screen_ms = elapsed_ms(process.started(), screen.last_byte);
     figures.first_screen_bytes = screen.output.size();
+    const std::vector<ModelCell> blank(process.model().cells().size());
+    figures.first_screen_ideal =
+        ideal_bytes(blank, process.model().cells(), process.model().columns(),
+                    process.model().cursor_column(), process.model().cursor_row());
 
     for (const Key& key : ordinary_keys) {
         figures.keys.push_back(measure_key(process, key));
@@ -408,6 +457,21 @@ RunFigures run_once(const Program& program) {
     figures.unknown_sequences = process.model().unknown_sequences();
     figures.unknown_samples = process.model().unknown_samples();
     return figures;
+}
+
+// The time from the fork to the first full screen's last byte on a terminal that takes 960
+// bytes a second, as a serial line of 9,600 baud: what the user waits for there.
+double slow_link_first_screen_s(const Program& program) {
+    const TemporaryHome home;
+    PtyProcess process(program.binary, home);
+    const double seconds = process.read_slowly_until(
+        [](const std::string& output) { return output.find(frame_corner) != std::string::npos; },
+        slow_link_bytes_per_second, screen_quiet, milliseconds(30000));
+    if (seconds < 0) {
+        throw std::runtime_error(std::string(program.name) +
+                                 ": no full screen through the slow link within the time limit");
+    }
+    return seconds;
 }
 
 template <typename Field> double median_of(const std::vector<RunFigures>& runs, Field field) {
@@ -464,6 +528,7 @@ std::vector<KeyFigures> median_keys(const std::vector<RunFigures>& runs) {
         };
         keys[index].bytes = key_median([](const KeyFigures& key) { return key.bytes; });
         keys[index].glyphs = key_median([](const KeyFigures& key) { return key.glyphs; });
+        keys[index].ideal = key_median([](const KeyFigures& key) { return key.ideal; });
         keys[index].change.cells =
             key_median([](const KeyFigures& key) { return key.change.cells; });
         keys[index].change.glyph_bytes =
@@ -474,18 +539,25 @@ std::vector<KeyFigures> median_keys(const std::vector<RunFigures>& runs) {
     return keys;
 }
 
-// Prints the per-key table and returns how many keys kept within their bound.
-std::size_t report_keys(const std::vector<RunFigures>& calculator_runs, double full_screen_bytes) {
+struct KeyBytesFigures {
+    std::size_t within = 0;   // keys within the changed cells' bytes + the allowance
+    double median_excess = 0; // the median over the keys of their bytes above the ideal
+};
+
+// Prints the per-key table and returns how the keys kept to their bounds.
+KeyBytesFigures report_keys(const std::vector<RunFigures>& calculator_runs,
+                            double full_screen_bytes) {
     const std::vector<KeyFigures> keys = median_keys(calculator_runs);
     std::printf("\nBytes written per key (median of %zu runs); bound = bytes of the changed "
                 "cells' glyphs + %zu:\n",
                 calculator_runs.size(), key_bytes_allowance);
-    std::printf("  %-12s %7s %8s %9s %7s %7s  %s\n", "key", "bytes", "glyphs", "changed", "bound",
-                "clears", "within");
+    std::printf("  %-12s %7s %7s %8s %9s %7s %7s  %s\n", "key", "bytes", "ideal", "glyphs",
+                "changed", "bound", "clears", "within");
     std::size_t within = 0;
     std::size_t total_bytes = 0;
     std::size_t total_bound = 0;
     std::size_t most_bytes = 0;
+    std::vector<double> excesses;
     for (std::size_t index = 0; index < ordinary_key_count; ++index) {
         const KeyFigures& key = keys[index];
         const std::size_t bound = key.change.glyph_bytes + key_bytes_allowance;
@@ -494,8 +566,10 @@ std::size_t report_keys(const std::vector<RunFigures>& calculator_runs, double f
         total_bytes += key.bytes;
         total_bound += bound;
         most_bytes = std::max(most_bytes, key.bytes);
-        std::printf("  %-12s %7zu %8zu %9zu %7zu %7zu  %s\n", ordinary_keys[index].name, key.bytes,
-                    key.glyphs, key.change.cells, bound, key.screen_clears, ok ? "yes" : "NO");
+        excesses.push_back(static_cast<double>(key.bytes) - static_cast<double>(key.ideal));
+        std::printf("  %-12s %7zu %7zu %8zu %9zu %7zu %7zu  %s\n", ordinary_keys[index].name,
+                    key.bytes, key.ideal, key.glyphs, key.change.cells, bound, key.screen_clears,
+                    ok ? "yes" : "NO");
     }
     std::printf("  (glyphs: characters the program drew; changed: cells that look different "
                 "afterwards; clears: whole-screen erases)\n");
@@ -503,7 +577,7 @@ std::size_t report_keys(const std::vector<RunFigures>& calculator_runs, double f
                 "%.1f%% of the first screen's %.0f bytes\n",
                 total_bytes, total_bound, most_bytes, 100.0 * most_bytes / full_screen_bytes,
                 full_screen_bytes);
-    return within;
+    return {within, median(excesses)};
 }
 
 // The floor built to load the shared C++ runtime, as the calculator does when built without
@@ -561,8 +635,9 @@ int run_benchmark(int runs, bool show_screen, const Program& calculator, const P
     const auto escape_to_exit = [](const RunFigures& run) { return run.escape_to_exit_ms; };
     const auto peak_memory = [](const RunFigures& run) { return run.peak_memory_kb; };
 
-    const std::size_t keys_within =
+    const KeyBytesFigures key_bytes =
         report_keys(calculator_runs, median_of(calculator_runs, first_screen_bytes));
+    const std::size_t keys_within = key_bytes.within;
 
     const double screen_calculator = median_of(calculator_runs, first_screen);
     const double screen_floor = median_of(floor_runs, first_screen);
@@ -587,9 +662,24 @@ int run_benchmark(int runs, bool show_screen, const Program& calculator, const P
                 screen_calculator, screen_floor, screen_calculator / screen_floor,
                 screen_calculator - screen_floor, first_screen_ratio_target,
                 verdict(screen_calculator <= first_screen_ratio_target * screen_floor));
-    std::printf("  first screen (bytes)          %8.0f   %8.0f\n",
-                median_of(calculator_runs, first_screen_bytes),
-                median_of(floor_runs, first_screen_bytes));
+    const double bytes_calculator = median_of(calculator_runs, first_screen_bytes);
+    const double bytes_floor = median_of(floor_runs, first_screen_bytes);
+    const double bytes_ideal =
+        median_of(calculator_runs, [](const RunFigures& run) { return run.first_screen_ideal; });
+    std::printf("  first screen (bytes)          %8.0f   %8.0f   %6.2f  %+9.0f   <= floor"
+                "            %s\n",
+                bytes_calculator, bytes_floor, bytes_calculator / bytes_floor,
+                bytes_calculator - bytes_floor, verdict(bytes_calculator <= bytes_floor));
+    std::printf("    against the ideal of %.0f bytes: %.3f x                       <= %.2f x ideal"
+                "     %s\n",
+                bytes_ideal, bytes_calculator / bytes_ideal, first_screen_ideal_ratio_target,
+                verdict(bytes_calculator <= first_screen_ideal_ratio_target * bytes_ideal));
+    const double slow_calculator = slow_link_first_screen_s(calculator);
+    const double slow_floor = slow_link_first_screen_s(floor);
+    std::printf("  first screen at 9,600 baud (s)%8.2f   %8.2f   %6.2f  %+9.2f   <= floor"
+                "            %s\n",
+                slow_calculator, slow_floor, slow_calculator / slow_floor,
+                slow_calculator - slow_floor, verdict(slow_calculator <= slow_floor));
     std::printf("  peak RSS (kB)                 %8.0f   %8.0f   %6.2f  %+9.0f   <= %.1f x floor"
                 "     %s\n",
                 memory_calculator, memory_floor, memory_calculator / memory_floor,
@@ -624,6 +714,10 @@ int run_benchmark(int runs, bool show_screen, const Program& calculator, const P
                 "%s\n",
                 keys_within, ordinary_key_count, key_bytes_allowance,
                 verdict(keys_within == ordinary_key_count));
+    std::printf("  bytes per key above the ideal %+8.1f at the median of the keys      <= + %.0f"
+                "            %s\n",
+                key_bytes.median_excess, key_ideal_excess_target,
+                verdict(key_bytes.median_excess <= key_ideal_excess_target));
     if (reference) {
         report_reference(*reference, reference_runs, screen_calculator, memory_calculator);
     }

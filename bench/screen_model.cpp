@@ -5,6 +5,7 @@
 #include "bench/screen_model.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace rpn::bench {
 
@@ -104,6 +105,93 @@ ScreenChange compare_screens(const std::vector<ModelCell>& before,
         }
     }
     return change;
+}
+
+namespace {
+
+std::size_t digits(int number) {
+    return std::to_string(number).size();
+}
+
+// CSI, the number and the final byte.
+std::size_t sequence_bytes(int number) {
+    return 3 + digits(number);
+}
+
+std::size_t move_bytes(int from_column, int from_row, int to_column, int to_row) {
+    if (from_row == to_row && from_column == to_column) {
+        return 0;
+    }
+    const std::size_t absolute = 4 + digits(to_row + 1) + digits(to_column + 1);
+    if (from_row != to_row) {
+        return absolute;
+    }
+    std::size_t best = std::min(absolute, sequence_bytes(to_column + 1));
+    if (to_column > from_column) {
+        best = std::min(best, sequence_bytes(to_column - from_column));
+    }
+    return best;
+}
+
+// SGR numbers of a colour: 30-37, 90-97 (40-47, 100-107) for the 16, 38;5;n for the others.
+std::size_t colour_bytes(int colour) {
+    return colour < 16 ? 3 + digits(colour < 8 ? 30 + colour : 90 + colour - 8)
+                       : 8 + digits(colour);
+}
+
+std::size_t rendition_bytes(const std::optional<Rendition>& from, const Rendition& to) {
+    Rendition plain_colours = to;
+    if (from) {
+        plain_colours.foreground = from->foreground;
+        plain_colours.background = from->background;
+    }
+    const bool reset = !from || !(plain_colours == *from);
+    std::size_t bytes = reset ? 3 : 0; // CSI m
+    const auto attribute = [&bytes](bool on) { bytes += on ? 4 : 0; };
+    if (reset) {
+        attribute(to.bold);
+        attribute(to.dim);
+        attribute(to.italic);
+        attribute(to.underline);
+        attribute(to.blink);
+        attribute(to.reverse);
+        attribute(to.invisible);
+    }
+    if (to.foreground != Rendition::default_colour &&
+        (reset || from->foreground != to.foreground)) {
+        bytes += colour_bytes(to.foreground);
+    }
+    if (to.background != Rendition::default_colour &&
+        (reset || from->background != to.background)) {
+        bytes += colour_bytes(to.background);
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::size_t ideal_bytes(const std::vector<ModelCell>& before, const std::vector<ModelCell>& after,
+                        int columns, int cursor_column, int cursor_row) {
+    std::size_t bytes = 0;
+    std::optional<Rendition> rendition;
+    int column = -1; // where the cursor stands: unknown at first
+    int row = -1;
+    for (std::size_t index = 0; index < after.size(); ++index) {
+        if (look_alike(before[index], after[index])) {
+            continue;
+        }
+        const int cell_column = static_cast<int>(index) % columns;
+        const int cell_row = static_cast<int>(index) / columns;
+        bytes += move_bytes(column, row, cell_column, cell_row);
+        if (!rendition || !(*rendition == after[index].rendition)) {
+            bytes += rendition_bytes(rendition, after[index].rendition);
+            rendition = after[index].rendition;
+        }
+        bytes += glyph_bytes(after[index]);
+        column = cell_column + 1;
+        row = cell_row;
+    }
+    return bytes + move_bytes(column, row, cursor_column, cursor_row);
 }
 
 ScreenModel::ScreenModel(int columns, int rows)

@@ -55,6 +55,8 @@ class ScreenModel {
     const std::vector<ModelCell>& cells() const { return *shown_; }
     int columns() const { return columns_; }
     int rows() const { return rows_; }
+    int cursor_column() const { return cursor_column_; }
+    int cursor_row() const { return cursor_row_; }
 
     // The shown screen as text rows, for checking that the model follows the program.
     std::string row_text(int row) const;
@@ -145,5 +147,13 @@ struct ScreenChange {
 };
 ScreenChange compare_screens(const std::vector<ModelCell>& before,
                              const std::vector<ModelCell>& after);
+
+// The fewest bytes that an xterm needs to go from one screen to the other, cursor included:
+// the changed cells' glyphs, a cursor move before each run of them (the shortest of CUP, HPA
+// and CUF), the colours where they change along the runs (one SGR for each colour that
+// changes, 8 or 16 colours; anything else costs a reset and all again) and the move to the
+// cursor at the end. Nothing else: no mode, no reset at the start.
+std::size_t ideal_bytes(const std::vector<ModelCell>& before, const std::vector<ModelCell>& after,
+                        int columns, int cursor_column, int cursor_row);
 
 } // namespace rpn::bench

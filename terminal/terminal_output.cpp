@@ -186,8 +186,15 @@ std::string ScreenEncoder::update(const ScreenImage& image, int columns, int row
     if (!shown_) {
         repaint_blank(out);
     }
+    // The cursor's own row first: it needs no move to begin, often not even a colour.
+    const int first_row = cursor_ && cursor_->row < drawn_rows ? cursor_->row : -1;
+    if (first_row >= 0) {
+        draw_row(out, image, first_row, drawn_columns);
+    }
     for (int row = 0; row < drawn_rows; ++row) {
-        draw_row(out, image, row, drawn_columns);
+        if (row != first_row) {
+            draw_row(out, image, row, drawn_columns);
+        }
     }
     move_to(out, image,
             {std::min(image.cursor_column, drawn_columns) - 1,
@@ -234,6 +241,10 @@ int ScreenEncoder::draw_run(std::string& out, const ScreenImage& image, int row,
     int end = column + 1;
     while (end < columns && image.at(end + 1, row + 1) == cell) {
         ++end;
+    }
+    // The run's last cells may show the glyph already.
+    while (end > column + 1 && !differs(image, end - 1, row)) {
+        --end;
     }
     const int length = end - column;
     const Glyph glyph = glyph_of(cell);
