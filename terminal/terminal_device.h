@@ -22,7 +22,7 @@
 #include <termios.h>
 
 struct screen;  // ncurses' SCREEN
-struct _win_st; // ncurses' WINDOW
+struct _win_st; // NOLINT(bugprone-reserved-identifier): ncurses' own name for its WINDOW
 
 namespace rpn {
 

@@ -254,15 +254,7 @@ int ScreenEncoder::draw_run(std::string& out, const ScreenImage& image, int row,
     }
     const std::size_t written_out = glyph.bytes.size() * static_cast<std::size_t>(length);
     const bool erasing = run_can_erase(cell, end);
-    std::string shorter;
-    if (erasing) {
-        shorter = end == terminal_columns_
-                      ? capabilities_.clear_line_end
-                      : with_parameters(capabilities_.erase_characters, length);
-    } else if (glyph.bytes.size() == 1) {
-        shorter = with_parameters(capabilities_.repeat_character,
-                                  static_cast<unsigned char>(glyph.bytes[0]), length);
-    }
+    const std::string shorter = run_at_once(glyph, erasing, length, end);
     // An erase in the middle of a row leaves the cursor to be moved past the run.
     const std::size_t move_past = erasing && end < terminal_columns_
                                       ? with_parameters(capabilities_.cursor_right, length).size()
@@ -283,6 +275,20 @@ int ScreenEncoder::draw_run(std::string& out, const ScreenImage& image, int row,
         cursor_.reset();
     }
     return end;
+}
+
+// The run of the glyph in one sequence: erased, or the glyph repeated; empty where the
+// terminal has no way.
+std::string ScreenEncoder::run_at_once(const Glyph& glyph, bool erasing, int length,
+                                       int end) const {
+    if (erasing) {
+        return end == terminal_columns_ ? capabilities_.clear_line_end
+                                        : with_parameters(capabilities_.erase_characters, length);
+    }
+    return glyph.bytes.size() == 1
+               ? with_parameters(capabilities_.repeat_character,
+                                 static_cast<unsigned char>(glyph.bytes[0]), length)
+               : std::string();
 }
 
 // A run of blanks is erased in its colour where the terminal erases in colour: to the end of
@@ -399,22 +405,31 @@ std::string ScreenEncoder::look_change(const std::optional<Look>& from_look, con
     turn_on(to.cell.bold, kept != nullptr && kept->bold, c.bold);
     turn_on(to.cell.reverse, kept != nullptr && kept->reverse, c.reverse);
     turn_on(to.cell.blink, kept != nullptr && kept->blink, c.blink);
-    if (to.cell.colours) {
-        const auto colour = [&](const std::string& capability, short number) {
-            return with_parameters(capability, c.bgr_colours ? bgr_colour(number) : number);
-        };
-        const bool had = kept != nullptr && kept->colours;
-        if (!had || kept->colours->foreground != to.cell.colours->foreground) {
-            change += colour(c.foreground, to.cell.colours->foreground);
-        }
-        if (!had || kept->colours->background != to.cell.colours->background) {
-            change += colour(c.background, to.cell.colours->background);
-        }
-    }
+    change += colour_change(kept, to.cell);
     // A reset ends line drawing too.
     const bool line_drawing = !reset && from_look->line_drawing;
     if (to.line_drawing != line_drawing) {
         change += to.line_drawing ? c.line_drawing_on : c.line_drawing_off;
+    }
+    return change;
+}
+
+// The colours of the look that the terminal does not have already (none when kept is null).
+std::string ScreenEncoder::colour_change(const CellLook* kept, const CellLook& to) const {
+    const TerminalCapabilities& c = capabilities_;
+    if (!to.colours) {
+        return {};
+    }
+    const auto colour = [&c](const std::string& capability, short number) {
+        return with_parameters(capability, c.bgr_colours ? bgr_colour(number) : number);
+    };
+    const bool had = kept != nullptr && kept->colours;
+    std::string change;
+    if (!had || kept->colours->foreground != to.colours->foreground) {
+        change += colour(c.foreground, to.colours->foreground);
+    }
+    if (!had || kept->colours->background != to.colours->background) {
+        change += colour(c.background, to.colours->background);
     }
     return change;
 }

@@ -97,10 +97,12 @@ class ScreenEncoder {
     void draw_row(std::string& out, const ScreenImage& image, int row, int columns);
     int draw_run(std::string& out, const ScreenImage& image, int row, int column, int columns);
     bool run_can_erase(Cell cell, int end) const;
+    std::string run_at_once(const Glyph& glyph, bool erasing, int length, int end) const;
     void write_glyph(std::string& out, const ScreenImage& image, const Glyph& glyph, Position at);
     void move_to(std::string& out, const ScreenImage& image, Position target);
     std::string cheapest_move(Position target) const;
     std::string look_change(const std::optional<Look>& from_look, const Look& to) const;
+    std::string colour_change(const CellLook* kept, const CellLook& to) const;
     void set_look(std::string& out, const Look& to);
     bool is_bottom_right(Position at) const;
 

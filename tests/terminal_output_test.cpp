@@ -1,0 +1,85 @@
+// The screen encoder's bytes, fed to the benchmarks' xterm model, show exactly the images
+// given, update after update, and send only what changed.
+#include "bench/screen_model.h"
+#include "terminal/cp437.h"
+#include "terminal/terminal_colours.h"
+#include "terminal/terminal_curses.h"
+#include "terminal/terminal_output.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <term.h>
+
+namespace rpn {
+namespace {
+
+TerminalCapabilities xterm_capabilities() {
+    int error = 0;
+    setupterm("xterm-256color", -1, &error);
+    return TerminalCapabilities::of_terminal();
+}
+
+// Whether the model shows every cell of the image as the terminal device draws it.
+void expect_model_shows(const bench::ScreenModel& model, const ScreenImage& image) {
+    for (int row = 1; row <= screen_rows; ++row) {
+        for (int column = 1; column <= screen_columns; ++column) {
+            SCOPED_TRACE("column " + std::to_string(column) + ", row " + std::to_string(row));
+            const Cell cell = image.at(column, row);
+            const bench::ModelCell& shown =
+                model.cells()[static_cast<std::size_t>((row - 1) * screen_columns + column - 1)];
+            const CellLook look = cell_look(cell.attribute, Palette::sixteen_colours);
+            EXPECT_EQ(shown.rendition.background, look.colours->background);
+            if (cell.character != ' ') {
+                EXPECT_EQ(shown.glyph, cp437_to_unicode[cell.character]);
+                EXPECT_EQ(shown.rendition.foreground, look.colours->foreground);
+            }
+        }
+    }
+    EXPECT_EQ(model.cursor_column(), image.cursor_column - 1);
+    EXPECT_EQ(model.cursor_row(), image.cursor_row - 1);
+}
+
+TEST(ScreenEncoder, EveryUpdateShowsTheImageAndSendsOnlyItsChanges) {
+    ScreenEncoder encoder(xterm_capabilities(), Palette::sixteen_colours, true);
+    bench::ScreenModel model(screen_columns, screen_rows);
+    std::mt19937 random(7);
+    // Few glyphs and colours, so that runs, repeats and erases all occur.
+    const std::uint8_t glyphs[] = {' ', ' ', '0', 'x', 0xC4, 0xCD, 0xB3};
+    const std::uint8_t attributes[] = {0x07, 0x0F, 0x1E, 0x17, 0x4F};
+    ScreenImage image;
+    for (int update = 0; update < 40; ++update) {
+        SCOPED_TRACE("update " + std::to_string(update));
+        const int changes = update == 0 ? 2000 : static_cast<int>(random() % 60);
+        for (int change = 0; change < changes; ++change) {
+            const std::size_t index = random() % image.cells.size();
+            image.cells[index] = {glyphs[random() % std::size(glyphs)],
+                                  attributes[random() % std::size(attributes)]};
+        }
+        image.cursor_column = static_cast<int>(random() % screen_columns) + 1;
+        image.cursor_row = static_cast<int>(random() % screen_rows) + 1;
+        const std::vector<bench::ModelCell> before = model.cells();
+        const std::string bytes = encoder.update(image, screen_columns, screen_rows);
+        model.feed(bytes);
+        expect_model_shows(model, image);
+        const bench::ScreenChange changed = bench::compare_screens(before, model.cells());
+        if (update > 0) {
+            // Every changed cell costs at most its glyph, a move and a colour or two.
+            EXPECT_LE(bytes.size(), changed.glyph_bytes + 20 * changed.cells + 10);
+        }
+    }
+    EXPECT_EQ(model.unknown_sequences(), 0U);
+}
+
+TEST(ScreenEncoder, AnUnchangedImageSendsNothing) {
+    ScreenEncoder encoder(xterm_capabilities(), Palette::sixteen_colours, true);
+    ScreenImage image;
+    image.at(3, 4) = {'7', 0x1E};
+    encoder.update(image, screen_columns, screen_rows);
+    EXPECT_EQ(encoder.update(image, screen_columns, screen_rows), "");
+    encoder.forget();
+    EXPECT_NE(encoder.update(image, screen_columns, screen_rows), "");
+}
+
+} // namespace
+} // namespace rpn
