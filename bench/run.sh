@@ -53,3 +53,7 @@ echo "== input_bench"
 echo
 echo "== paste_bench"
 "$root/bench/paste_bench.py" "$build/rpncalc"
+
+echo
+echo "== typed_bench"
+"$root/bench/typed_bench.py" "$build/rpncalc"
