@@ -61,8 +61,8 @@ struct RefusedKeys {
 // read that gave any.
 class KeyRun final : public ReportListener {
   public:
-    KeyRun(TextBlocks text, bool strict)
-        : text_(std::move(text)), strict_(strict),
+    KeyRun(TextBlocks text, bool strict, bool go_on)
+        : text_(std::move(text)), strict_(strict), go_on_(go_on),
           reader_([this](TypedToken&& token) { token_read(std::move(token)); }) {
         device_.when_keys_run_out([this](KeyWait wait) { return keys_run_out(wait); });
     }
@@ -76,8 +76,19 @@ class KeyRun final : public ReportListener {
     // its keys or an Esc left it.
     const std::optional<std::string>& stop_message() const { return stop_message_; }
 
+    // Whether an error was said in a run that went on.
+    bool errors_said() const { return errors_said_; }
+
     RunGoesOn error_reported(ErrorKind kind) override {
-        return stop(last_key_place() + ": " + std::string(message_of(kind)));
+        const std::string message = last_key_place() + ": " + std::string(message_of(kind));
+        if (!go_on_) {
+            return stop(message);
+        }
+        say_refused_keys();
+        print_error(message + ", undone; the next key clears the message");
+        errors_said_ = true;
+        clearing_key_at_ = device_.keys_read();
+        return RunGoesOn::yes;
     }
 
     RunGoesOn key_unused(UnusedKey why, std::uint8_t) override { return warn_of_key(why); }
@@ -123,6 +134,10 @@ class KeyRun final : public ReportListener {
     std::optional<std::uint8_t> keys_run_out(KeyWait wait) {
         if (type_next_tokens()) {
             return device_.read_key(wait);
+        }
+        // A text that ends on a message leaves the calculator as the failed command did.
+        if (wait == KeyWait::other && clearing_key_at_ == device_.keys_read()) {
+            return key_enter;
         }
         if (unreadable_) {
             stop(*unreadable_);
@@ -219,6 +234,11 @@ class KeyRun final : public ReportListener {
 
     TextBlocks text_;
     bool strict_;
+    bool go_on_;
+    bool errors_said_ = false;
+    // With go_on, the count of keys read when the last error was said: the next key read
+    // clears its message.
+    std::optional<std::size_t> clearing_key_at_;
     KeyTextReader reader_;
     bool text_ended_ = false;
     // The line for a token that cannot be typed or a text that cannot be read on, which stops
@@ -261,27 +281,48 @@ TextBlocks standard_input_blocks() {
     };
 }
 
-int run_keys(TextBlocks text, const Options& options, StateFile& state_file) {
-    KeyRun run(std::move(text), options.strict);
+namespace {
+
+// The run's program, through the tape where there is one.
+void run_program_of(KeyRun& run, CalcState& state, StateFile& state_file,
+                    std::span<const std::string_view> arguments, Tape* tape) {
+    if (tape == nullptr) {
+        Session session(run.device(), &run);
+        draw_values_when_seen(session);
+        run_program(session, state, state_file, arguments);
+        return;
+    }
+    TapeRecorder recorder(run.device(), &run, *tape);
+    Session session(recorder, &recorder);
+    draw_values_when_seen(session);
+    run_program(session, state, state_file, arguments, &recorder);
+}
+
+} // namespace
+
+int run_keys(TextBlocks text, const Options& options, StateFile& state_file, Tape* tape) {
+    KeyRun run(std::move(text), options.strict, options.go_on);
     // The program's own saves (when idle, at exit) write nothing: whether the run keeps its
     // state is known only once it has ended.
     state_file.writable = false;
     CalcState state;
-    Session session(run.device(), &run);
-    draw_values_when_seen(session);
     const std::vector<std::string_view> arguments(options.arguments.begin(),
                                                   options.arguments.end());
-    run_program(session, state, state_file, arguments);
+    run_program_of(run, state, state_file, arguments, tape);
     run.say_refused_keys();
+    const TapeFile* tape_file = tape != nullptr ? &tape->file : nullptr;
     if (run.stop_message()) {
         print_error(*run.stop_message());
+        say_lost_tape_lines(tape_file);
         return run_failed_status;
     }
     if (options.save) {
         state_file.writable = true;
         save_state_file(state_file, state);
     }
-    return end_run(options, PrintWhat::x, state, run.device().last_screen(), state_file);
+    const int status =
+        end_run(options, PrintWhat::x, state, run.device().last_screen(), state_file, tape_file);
+    return run.errors_said() ? run_failed_status : status;
 }
 
 } // namespace rpn

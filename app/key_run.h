@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/options.h"
+#include "app/tape.h"
 #include "persist/state_file.h"
 
 #include <functional>
@@ -27,12 +28,14 @@ TextBlocks standard_input_blocks();
 // command left the calculator (a number typed last is entered, as Esc would), or at an Esc in
 // the text. It stops at the first error report, at a text that ends inside a prompt, or at a
 // token that cannot be typed or a text that cannot be read, once the keys before it have been
-// typed, with one line on standard error naming the place, nothing printed and nothing saved.
+// typed, with one line on standard error naming the place, nothing printed and nothing saved;
+// with --go-on an error report is said there and the run goes on, as on the screen.
 // Refused keys give one warning for each word that holds them, and so do the keys that a
 // prompt passes over and the digits that a full number drops; with --strict they are errors.
 // The state file, fresh from the program start, is read, and written only at the end and with
-// --save. Returns the exit status: 0, or 1 for those errors, for results that could not be
-// written and for a state that could not be kept.
-int run_keys(TextBlocks text, const Options& options, StateFile& state_file);
+// --save. With a tape, each command that completes gets its line. Returns the exit status: 0,
+// or 1 for those errors (said or stopping the run), for results that could not be written, for
+// a state that could not be kept and for lost tape lines.
+int run_keys(TextBlocks text, const Options& options, StateFile& state_file, Tape* tape = nullptr);
 
 } // namespace rpn

@@ -7,6 +7,7 @@
 #include "app/program.h"
 #include "app/results.h"
 #include "app/run_end.h"
+#include "app/tape.h"
 #include "model/calc_state.h"
 #include "persist/state_file.h"
 #include "terminal/terminal_device.h"
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <variant>
 #include <vector>
 
@@ -56,6 +58,11 @@ constexpr std::string_view help_text =
     "                     at the end (the OSC 52 sequence, on /dev/tty)\n"
     "      --save         with --keys, save the state at the end (else the state\n"
     "                     file is only read)\n"
+    "      --go-on        with --keys, an error is said on standard error and the\n"
+    "                     run goes on, as on the screen: the next key clears it\n"
+    "      --tape FILE    append a line to FILE for each command: its keys, as\n"
+    "                     typed, and X or the error; '-' is standard output (with\n"
+    "                     the full screen, only when that is not the terminal)\n"
     "  -s, --state FILE   keep the state in FILE instead of the default state file;\n"
     "                     FILE must be empty or a state file (132 bytes), and its\n"
     "                     folder must exist\n"
@@ -73,6 +80,8 @@ constexpr std::string_view help_text =
     "    rpncalc -k - < steps.txt           the keys from a file\n"
     "    x=$(rpncalc --print x)             the full screen, then X to the shell\n"
     "    rpncalc --state ~/taxes.calc       a separate session\n"
+    "    rpncalc --tape ~/taxes.tape        keep a record of every calculation\n"
+    "    rpncalc --no-state -k - --tape -   a result line for each line typed\n"
     "\n"
     "The stack, LASTx, the registers and the display settings are kept from one run\n"
     "to the next in the file $XDG_STATE_HOME/rpncalc/'calc.$$$', or in\n"
@@ -85,9 +94,9 @@ constexpr std::string_view help_text =
     "owner's write permission is not saved over.\n"
     "\n"
     "Exit status: 0 when the calculator ends through Esc, a signal or the end of\n"
-    "its keys; 1 when the terminal cannot be used, the state could not be kept, or\n"
-    "a run with --keys stops at an error (a message on standard error); 2 for a\n"
-    "command line that cannot be run.\n";
+    "its keys; 1 when the terminal cannot be used, the state could not be kept,\n"
+    "a run with --keys stops at an error or says one (a message on standard error),\n"
+    "or tape lines were lost; 2 for a command line that cannot be run.\n";
 
 constexpr int exit_failure = 1;
 constexpr int exit_usage = 2;
@@ -123,20 +132,52 @@ std::optional<std::string> unsaved_run_refusal(const rpn::Options& options,
            (options.keys ? "leave out --save" : "--no-save") + " to run without saving";
 }
 
+// The calculator on the terminal, through the tape if there is one, until the terminal is given
+// back.
+void run_program_on(rpn::TerminalDevice& device, rpn::CalcState& state, rpn::StateFile& state_file,
+                    std::span<const std::string_view> arguments, rpn::Tape* tape) {
+    std::optional<rpn::TapeRecorder> recorder;
+    if (tape != nullptr) {
+        recorder.emplace(device, nullptr, *tape);
+    }
+    rpn::Device& keys = recorder ? static_cast<rpn::Device&>(*recorder) : device;
+    rpn::Session session(keys, recorder ? &*recorder : nullptr);
+    device.leave_behind([&session] { return rpn::screen_with_main_window_closed(session); });
+    // A terminal's keys never end, so the program ends through its exit routine, whose status
+    // the end of the run gives again from the state file's problems.
+    rpn::run_program(session, state, state_file, arguments, recorder ? &*recorder : nullptr);
+    device.close();
+}
+
 // The calculator on the terminal, then the end of the run once the terminal is restored, so
 // that what it says stays readable.
-int run_on_terminal(const rpn::Options& options, rpn::StateFile& state_file) {
+int run_on_terminal(const rpn::Options& options, rpn::StateFile& state_file, rpn::Tape* tape) {
     rpn::TerminalDevice device;
-    rpn::Session session(device);
-    device.leave_behind([&session] { return rpn::screen_with_main_window_closed(session); });
     rpn::CalcState state;
     const std::vector<std::string_view> arguments(options.arguments.begin(),
                                                   options.arguments.end());
-    // A terminal's keys never end, so the program ends through its exit routine, whose status
-    // the end of the run gives again from the state file's problems.
-    rpn::run_program(session, state, state_file, arguments);
-    device.close();
-    return rpn::end_run(options, std::nullopt, state, device.latest_screen(), state_file);
+    run_program_on(device, state, state_file, arguments, tape);
+    return rpn::end_run(options, std::nullopt, state, device.latest_screen(), state_file,
+                        tape != nullptr ? &tape->file : nullptr);
+}
+
+// Why the tape that the options name cannot be written beside the run: on standard output
+// that the full screen draws on, or into the state file.
+std::optional<std::string> tape_refusal(const rpn::Options& options,
+                                        const rpn::StateFile& state_file) {
+    if (!options.tape) {
+        return std::nullopt;
+    }
+    if (*options.tape == "-") {
+        if (!options.keys && isatty(STDOUT_FILENO) != 0) {
+            return "--tape - writes to standard output, which is the full screen's terminal";
+        }
+        return std::nullopt;
+    }
+    if (!state_file.path.empty() && rpn::names_same_file(*options.tape, state_file.path)) {
+        return "--tape names the state file '" + state_file.path.string() + "'";
+    }
+    return std::nullopt;
 }
 
 // --help, --list-keys and --version print their text instead of running the calculator: the
@@ -168,16 +209,25 @@ int run_command_line(int argc, char** argv) {
     }
     rpn::StateFile state_file = state_file_of(options);
     state_file.writable = !options.no_save;
+    if (const std::optional<std::string> refused = tape_refusal(options, state_file)) {
+        rpn::print_error(*refused + "; see 'rpncalc --help'");
+        return exit_usage;
+    }
     if (const std::optional<std::string> refusal = unsaved_run_refusal(options, state_file)) {
         rpn::print_error(*refusal);
         return exit_failure;
     }
+    std::optional<rpn::Tape> tape;
+    if (options.tape) {
+        tape.emplace(*options.tape, rpn::TapeRun{program_version, state_file.path.string()});
+    }
+    rpn::Tape* run_tape = tape ? &*tape : nullptr;
     if (options.keys) {
         return rpn::run_keys(*options.keys == "-" ? rpn::standard_input_blocks()
                                                   : rpn::blocks_of(*options.keys),
-                             options, state_file);
+                             options, state_file, run_tape);
     }
-    return run_on_terminal(options, state_file);
+    return run_on_terminal(options, state_file, run_tape);
 }
 
 } // namespace

@@ -19,9 +19,11 @@ enum LongOnly : int {
     no_save_option,
     copy_option,
     list_keys_option,
+    go_on_option,
+    tape_option,
 };
 
-constexpr std::array<option, 13> long_options{{
+constexpr std::array<option, 15> long_options{{
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {"keys", required_argument, nullptr, 'k'},
@@ -34,6 +36,8 @@ constexpr std::array<option, 13> long_options{{
     {"no-save", no_argument, nullptr, no_save_option},
     {"copy", no_argument, nullptr, copy_option},
     {"list-keys", no_argument, nullptr, list_keys_option},
+    {"go-on", no_argument, nullptr, go_on_option},
+    {"tape", required_argument, nullptr, tape_option},
     {nullptr, 0, nullptr, 0},
 }};
 // The leading '-' makes every word that is not an option come back in its place, as
@@ -115,18 +119,19 @@ std::string refusal(int result, std::string_view word) {
     return "unknown option '" + short_name + "'";
 }
 
-// Why a --state value names no file that a save could replace: refused before anything is
-// read or made, since a save would make a folder of that name or fail after the run.
-std::optional<std::string> state_file_refusal(std::string_view value) {
+// Why a --state or --tape value names no file that the run could write: refused before
+// anything is read or made, since a save would make a folder of that name or fail after the
+// run.
+std::optional<std::string> file_refusal(std::string_view option, std::string_view value) {
     if (value.empty()) {
-        return "--state takes a file name, not ''";
+        return std::string(option) + " takes a file name, not ''";
     }
     const std::filesystem::path path(value);
     const std::filesystem::path name = path.filename();
     std::error_code ignored;
     if (name.empty() || name == "." || name == ".." ||
         std::filesystem::is_directory(path, ignored)) {
-        return "--state takes a file, not the folder '" + std::string(value) + "'";
+        return std::string(option) + " takes a file, not the folder '" + std::string(value) + "'";
     }
     return std::nullopt;
 }
@@ -155,8 +160,10 @@ std::optional<std::string> join_key_words(Options& options,
 
 // The rules between options that getopt_long cannot state.
 std::optional<std::string> conflict(const Options& options) {
-    if (!options.keys && (options.save || options.strict)) {
-        return options.save ? "--save needs --keys" : "--strict needs --keys";
+    if (!options.keys && (options.save || options.strict || options.go_on)) {
+        return options.save     ? "--save needs --keys"
+               : options.strict ? "--strict needs --keys"
+                                : "--go-on needs --keys";
     }
     if (options.no_state && options.state_file) {
         return "--state and --no-state exclude each other";
@@ -191,6 +198,8 @@ bool* flag_of(int result, Options& options) {
         return &options.copy;
     case list_keys_option:
         return &options.list_keys;
+    case go_on_option:
+        return &options.go_on;
     default:
         return nullptr;
     }
@@ -221,10 +230,17 @@ std::optional<std::string> take_option(int result, const char* word, Options& op
         }
         return std::nullopt;
     case 's':
-        if (std::optional<std::string> refused = state_file_refusal(optarg)) {
+        if (std::optional<std::string> refused = file_refusal("--state", optarg)) {
             return refused;
         }
         options.state_file = optarg;
+        return std::nullopt;
+    case tape_option:
+        if (std::optional<std::string> refused =
+                std::string_view(optarg) == "-" ? std::nullopt : file_refusal("--tape", optarg)) {
+            return refused;
+        }
+        options.tape = optarg;
         return std::nullopt;
     default:
         return refusal(result, word);

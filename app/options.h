@@ -33,6 +33,10 @@ struct Options {
     bool strict = false;
     // A run without a screen writes the state file at its end.
     bool save = false;
+    // A run without a screen says an error and goes on, as the screen does.
+    bool go_on = false;
+    // The file that the tape of the run is appended to; "-" is standard output.
+    std::optional<std::string> tape;
     // The state file to use instead of the default one.
     std::optional<std::string> state_file;
     // Start from zeros and save nothing.

@@ -45,7 +45,8 @@ void show_starting_state(Session& session, CalcState& state, StateFile& state_fi
 } // namespace
 
 std::optional<int> run_program(Session& session, CalcState& state, StateFile& state_file,
-                               std::span<const std::string_view> arguments) {
+                               std::span<const std::string_view> arguments,
+                               CycleListener* cycle_listener) {
     Console& console = session.console;
     console.device().wait_ms(1);
     if (wants_monochrome(console, arguments)) {
@@ -59,8 +60,15 @@ std::optional<int> run_program(Session& session, CalcState& state, StateFile& st
     // Floating-point faults never trap; results are tested instead.
     std::signal(SIGFPE, SIG_IGN);
     show_starting_state(session, state, state_file);
+    if (cycle_listener != nullptr) {
+        cycle_listener->run_started(state);
+    }
     for (;;) {
-        switch (run_command_cycle(session, state, state_file).end) {
+        const CycleResult cycle = run_command_cycle(session, state, state_file);
+        if (cycle_listener != nullptr && cycle.end != CycleEnd::stopped) {
+            cycle_listener->cycle_completed(state);
+        }
+        switch (cycle.end) {
         case CycleEnd::next_cycle:
             break;
         case CycleEnd::program_ended:

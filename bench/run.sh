@@ -42,6 +42,10 @@ grep -E '^Medians of|^  (first full screen|peak RSS|per-key latency|Esc to exit|
 printf '  %-30s%s (no target)\n' "command cycle (commands/s)" "${commands_per_second:-?}"
 
 echo
+echo "== tape_latency"
+"$root/bench/tape_latency.sh" "$build/rpncalc" "$build/bench/pty_bench" "$build/bench/rpncalc_floor"
+
+echo
 echo "== shell_bench"
 "$root/bench/shell_bench.sh" "$build/rpncalc"
 

@@ -5,9 +5,11 @@
 #   1. Start to exit of one short command line: rpncalc --no-state -k '2 3 +' against
 #      dc -e '2 3 + p'.
 #   2. A long run: 0, then " 1 +" a million times, read from standard input, the result
-#      printed (rpncalc --no-state -k -; dc reads the same text with " p" at the end).
+#      printed (rpncalc --no-state -k -; dc reads the same text with " p" at the end); and the
+#      same run writing its tape, a line for each command, to a file (--tape).
 #   3. Peak memory (maximum resident set, from GNU time) of one run of each program on the
-#      text of the long run with 10, 10 thousand, a million and 10 million commands.
+#      text of the long run with 10, 10 thousand, a million and 10 million commands, and of
+#      the calculator writing its tape at the largest size.
 #
 #   bench/shell_bench.sh build/rpncalc          # 200 short runs and 5 long ones of each
 #   SHORT_RUNS=500 LONG_RUNS=9 bench/shell_bench.sh build/rpncalc
@@ -69,6 +71,9 @@ for ((run = 0; run < short_runs; ++run)); do
 done
 for ((run = 0; run < long_runs; ++run)); do
     seconds "$calculator" --no-state -k - <"$work/keys.$commands" >>"$work/long_rpncalc"
+    rm -f "$work/tape"
+    seconds "$calculator" --no-state -k - --tape "$work/tape" <"$work/keys.$commands" \
+        >>"$work/long_tape"
     seconds dc "$work/dc.$commands" >>"$work/long_dc"
 done
 # GNU time is a forked copy of itself until the exec, and the kernel keeps that copy's peak:
@@ -78,12 +83,16 @@ for size in "${memory_sizes[@]}"; do
     [[ -f $work/keys.$size ]] || write_texts "$size"
     echo "$size $(peak_kb "$calculator" --no-state -k - <"$work/keys.$size")" \
         "$(peak_kb dc "$work/dc.$size")" >>"$work/peaks"
-    rm -f "$work/keys.$size" "$work/dc.$size"
+    rm -f "$work/tape"
+    tape_peak_kb=$(peak_kb "$calculator" --no-state -k - --tape "$work/tape" <"$work/keys.$size")
+    tape_size=$size
+    rm -f "$work/keys.$size" "$work/dc.$size" "$work/tape"
 done
 
 awk -v n="$commands" -v lr="$(median <"$work/long_rpncalc")" -v ld="$(median <"$work/long_dc")" \
     -v sr="$(median <"$work/short_rpncalc")" -v sd="$(median <"$work/short_dc")" \
-    -v runs="$short_runs short and $long_runs long" -v launcher="$launcher_kb" '
+    -v runs="$short_runs short and $long_runs long" -v launcher="$launcher_kb" \
+    -v lt="$(median <"$work/long_tape")" -v tape_kb="$tape_peak_kb" -v tape_size="$tape_size" '
 function verdict(met) { return met ? "met" : "NOT MET" }
 function row(label, ours, theirs, ratio, goal, met) {
     line = sprintf("  %-26s %-20s %-20s %-18s %-20s %s", label, ours, theirs, ratio, goal, met)
@@ -99,14 +108,20 @@ END {
     row(n " commands", sprintf("%.3f s (%.0f k/s)", lr, n / lr / 1000),
         sprintf("%.3f s (%.0f k/s)", ld, n / ld / 1000), sprintf("%.2f x dc\047s rate", ld / lr),
         ">= 5 x dc\047s rate", verdict(ld / lr >= 5))
+    row(n " commands, --tape", sprintf("%.3f s (%.0f k/s)", lt, n / lt / 1000),
+        sprintf("%.3f s (%.0f k/s)", ld, n / ld / 1000), sprintf("%.2f x dc\047s rate", ld / lt),
+        ">= 3 x dc\047s rate", verdict(ld / lt >= 3))
     for (i = 1; i <= NR; ++i) {
         row("peak memory, " size[i], ours[i] " kB", theirs[i] " kB",
             sprintf("%.2f x", ours[i] / theirs[i]), "", "")
     }
+    row("peak memory, --tape, " tape_size, tape_kb " kB", "", "", "", "")
     if (NR > 1) {
         row("peak at " size[NR] " / at " size[1], sprintf("%.2f x", ours[NR] / ours[1]),
             sprintf("%.2f x", theirs[NR] / theirs[1]), "", "<= 1.5 x",
             verdict(ours[NR] <= 1.5 * ours[1]))
+        row("peak with --tape at " size[NR] " / at " size[1], sprintf("%.2f x", tape_kb / ours[1]),
+            "", "", "<= 1.5 x", verdict(tape_kb <= 1.5 * ours[1]))
     }
     masked = launcher >= ours[1] || launcher >= theirs[1]
     printf "    peak of GNU time\047s forked copy before the exec: %d kB, %s\n", launcher,

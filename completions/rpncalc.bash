@@ -1,6 +1,6 @@
 # bash completion for rpncalc                                   -*- shell-script -*-
-# Options, the values of --print, files for --state; a long option may be given in any
-# unambiguous prefix, as the program accepts it, so the value cases match those prefixes.
+# Options, the values of --print, files for --state and --tape; a long option may be given in
+# any unambiguous prefix, as the program accepts it, so the value cases match those prefixes.
 
 _rpncalc() {
     local cur prev words cword split
@@ -11,7 +11,7 @@ _rpncalc() {
         COMPREPLY=($(compgen -W 'x stack lastx registers all screen' -- "$cur"))
         return
         ;;
-    -s | --sta*)
+    -s | --sta* | --t*)
         _filedir
         return
         ;;
@@ -23,8 +23,8 @@ _rpncalc() {
     $split && return
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--keys --print --exact --copy --strict --save --state
-            --no-state --no-save --list-keys --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '--keys --print --exact --copy --strict --save --go-on
+            --state --no-state --no-save --tape --list-keys --help --version' -- "$cur"))
     fi
 } &&
     complete -F _rpncalc rpncalc

@@ -593,6 +593,10 @@ std::vector<TypedToken> read_key_text(std::string_view text) {
     return tokens;
 }
 
+bool reads_as_number(std::string_view word) {
+    return read_number(word).has_value() || is_grouped_number(word);
+}
+
 std::string keys_of(const std::vector<TypedToken>& tokens) {
     std::string keys;
     for (const TypedToken& token : tokens) {

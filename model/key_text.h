@@ -149,6 +149,10 @@ struct NamedKey {
 // Every named key of the text form.
 std::span<const NamedKey> named_keys();
 
+// Whether a word is read as a number, or refused as one written with grouping commas: the
+// words that do not type their characters one by one.
+bool reads_as_number(std::string_view word);
+
 // All the keys of the tokens, in order.
 std::string keys_of(const std::vector<TypedToken>& tokens);
 
