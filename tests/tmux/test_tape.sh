@@ -54,4 +54,22 @@ expect_exit_status_0
 grep -q '^4<Enter> *# 4.000000000$' "$WORK/redirected.tape" ||
     fail "the tape on redirected output: $(cat "$WORK/redirected.tape")"
 
+# A tape on a terminal that is closed during the run: the calculator goes on, saves its state
+# and says at the end how many lines were lost.
+# The terminal is a pane of a server of its own, which the calculator's start leaves alone.
+tape_server() { tmux -L rpncalc-tape-terminal -f /dev/null "$@"; }
+trap 'tape_server kill-server 2>/dev/null; cleanup' EXIT
+tape_server new-session -d -s tape-terminal -x 80 -y 25 "sleep 3600" || fail "tmux could not start"
+tape_terminal=$(tape_server display-message -p -t tape-terminal '#{pane_tty}')
+start_calculator -- --tape "$tape_terminal"
+wait_for_calculator
+send_keys 6 Enter
+wait_for_text "Y:  6.000000000"
+tape_server kill-server
+send_keys 7 '*' Escape
+expect_exit_status 1
+grep -q "the tape '$tape_terminal' lost [0-9]* line" "$WORK/output" ||
+    fail "no line for the lines lost on a closed terminal"
+state_bytes_are 0 8 "$double_42" || fail "the closed tape's run did not keep its state"
+
 exit 0
