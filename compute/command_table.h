@@ -251,6 +251,7 @@ inline constexpr auto command_keys = [] {
     }
     return keys;
 }();
+static_assert(std::string_view(command_keys.data()) == keys_that_end_entry);
 
 // The command panel's line for the exponent key, which ends no entry and has no code, and its
 // name and summary for lists of the keys.

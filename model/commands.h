@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace rpn {
 
@@ -80,6 +81,13 @@ inline constexpr std::array<PromptKey, 4> prompt_keys{{
     {'[', Operand::operation_and_digit},
     {']', Operand::digit},
 }};
+
+// The keys that end a number's entry, wherever in it they come, in the command table's order:
+// every command's key but Backspace (CLX) and "m" (CHS), which the entry editor handles itself.
+// The text form of keys tells them from the keys that the entry refuses, after which the number
+// goes on. The command table checks them against its rows.
+inline constexpr std::string_view keys_that_end_entry =
+    "+-*/sctSCT\\xXildDygnprGNFf\rE[]RUPZ\x1B<>{}";
 
 // STO's register arithmetic, with X as the right operand, and the key that chooses each at
 // STO's prompt.

@@ -394,10 +394,59 @@ constexpr std::array<KeyPlace, 256> place_after_command = [] {
     return places;
 }();
 
+// Indexed by key: the keys that end an entry, wherever in it they come.
+constexpr std::array<bool, 256> ends_entry_key = [] {
+    std::array<bool, 256> ends{};
+    for (const char key : keys_that_end_entry) {
+        ends[static_cast<unsigned char>(key)] = true;
+    }
+    return ends;
+}();
+
 } // namespace
 
+// A field of the entry line, the main one or the exponent's, as the editor keeps it: its text
+// (a sign, digits and a point) tells what a digit, the point, the sign and Backspace do next.
+class FieldText {
+  public:
+    FieldText(std::size_t max_chars, bool takes_point)
+        : max_chars_(max_chars), takes_point_(takes_point) {}
+
+    bool empty() const { return text_.empty(); }
+    // Takes a digit or a point, if the field accepts it.
+    bool accept(std::uint8_t key) {
+        const bool point = key == '.' && takes_point_ && text_.find('.') == std::string::npos;
+        if ((!is_digit(key) && !point) || text_.size() >= max_chars_) {
+            return false;
+        }
+        text_ += static_cast<char>(key);
+        return true;
+    }
+    void change_sign() {
+        if (text_.starts_with('-')) {
+            text_.erase(0, 1);
+        } else {
+            text_.insert(0, 1, '-');
+        }
+    }
+    void erase_last() {
+        if (!text_.empty()) {
+            text_.pop_back();
+        }
+    }
+    void begin_with(char digit) { text_.assign(1, digit); }
+    void clear() { text_.clear(); }
+
+  private:
+    std::string text_; // at most max_chars_ characters and a sign: never on the heap
+    std::size_t max_chars_;
+    bool takes_point_;
+};
+
 // Where the keys typed so far leave the calculator, as far as the next key's meaning goes: at
-// the entry line, with or without a number being typed there, or at a prompt.
+// the entry line, with or without a number being typed there, or at a prompt. At the entry
+// line it follows the editor's rules, so that a number stays under way after keys that edit it
+// or that the editor refuses: "12<BS>" leaves 1 being typed.
 class KeyPosition {
   public:
     void type(std::string_view keys) {
@@ -405,8 +454,9 @@ class KeyPosition {
             type(static_cast<std::uint8_t>(key));
         }
     }
-    // A digit or point typed now would go on typing a number.
-    bool number_under_way() const { return at_ == KeyPlace::entry && number_under_way_; }
+    // A number has been begun at the entry line, and a digit or point typed now would go on
+    // with it.
+    bool number_under_way() const { return at_ == KeyPlace::entry && number_begun_; }
 
   private:
     void type(std::uint8_t key) {
@@ -417,18 +467,64 @@ class KeyPosition {
             if (is_digit(key)) {
                 at_ = KeyPlace::entry;
             }
-        } else if (is_digit(key) || key == '.' || key == 'e') {
-            number_under_way_ = true;
-        } else if (key != 'm') {
-            // m changes the sign of a number under way, or of X on an empty line; any other
-            // key ends the entry (or, Backspace, may).
-            number_under_way_ = false;
-            at_ = place_after_command[key];
+        } else if (ends_entry_key[key] || (key == 'm' && mantissa_.empty() && !in_exponent_)) {
+            // m on an empty line is CHS, a command.
+            end_entry(key);
+        } else if (in_exponent_) {
+            type_in_exponent(key);
+        } else {
+            type_in_mantissa(key);
         }
     }
 
+    void type_in_mantissa(std::uint8_t key) {
+        if (mantissa_.accept(key)) {
+            number_begun_ = true;
+        } else if (key == 'm') {
+            mantissa_.change_sign();
+        } else if (key == 'e') {
+            if (mantissa_.empty()) {
+                mantissa_.begin_with('1');
+            }
+            number_begun_ = true;
+            in_exponent_ = true;
+        } else if (key == key_backspace) {
+            // Backspace that leaves the field empty cancels the entry.
+            mantissa_.erase_last();
+            if (mantissa_.empty()) {
+                end_entry(key);
+            }
+        }
+        // Any other key is refused, and the number goes on.
+    }
+
+    void type_in_exponent(std::uint8_t key) {
+        if (exponent_.accept(key)) {
+            return;
+        }
+        if (key == 'm') {
+            exponent_.change_sign();
+        } else if (key == key_backspace) {
+            // Backspace that leaves the exponent empty closes it, and the mantissa goes on.
+            exponent_.erase_last();
+            in_exponent_ = !exponent_.empty();
+        }
+    }
+
+    void end_entry(std::uint8_t key) {
+        number_begun_ = false;
+        in_exponent_ = false;
+        mantissa_.clear();
+        exponent_.clear();
+        at_ = place_after_command[key];
+    }
+
     KeyPlace at_ = KeyPlace::entry;
-    bool number_under_way_ = false;
+    // Whether the entry has accepted anything: its end enters what was typed.
+    bool number_begun_ = false;
+    FieldText mantissa_{static_cast<std::size_t>(main_entry_max_chars), true};
+    bool in_exponent_ = false;
+    FieldText exponent_{static_cast<std::size_t>(exponent_max_digits), false};
 };
 
 namespace {

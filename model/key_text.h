@@ -4,7 +4,8 @@
 //   - Blanks (spaces, tabs, line ends) separate words. A word that begins with "#" comments out
 //     the rest of its line, to a newline or a carriage return.
 //   - A blank types nothing, except where the keys so far leave a number being typed (a number
-//     word, or one such as "3+4"): Enter before a word whose first key is a digit or a point,
+//     word, or one such as "3+4", whatever its last key: "12<BS>" leaves 1 being typed, and
+//     "12q" 12, its q refused): Enter before a word whose first key is a digit or a point,
 //     which would otherwise go on typing the same number ("2 3" is 2, Enter, 3; a prompt's
 //     digit is no number: "f 2 3" is FIX 2, then 3); and after a number word typed in another
 //     form than its own, X<>Y twice before a word whose first key is m, e or Backspace, which

@@ -1,8 +1,11 @@
 // The text form of keys: the keys that a text types, and, run through the calculator, the
 // numbers that those keys enter.
+#include "app/key_run.h"
 #include "harness.h"
 #include "model/calc_state.h"
 #include "model/key_text.h"
+#include "persist/state_file.h"
+#include "terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +287,56 @@ TEST(KeyText, TypedIntoTheCalculatorComputes) {
         SCOPED_TRACE(std::string(test.text));
         testing::ScriptedRun run(keys_of(read_key_text(test.text)));
         EXPECT_EQ(run.calc.stack[stack_x], test.x);
+    }
+}
+
+// X as a -k run of the text prints it exactly, from no state file; nothing for a run that
+// prints nothing.
+std::optional<double> x_after_key_run(std::string_view text) {
+    StateFile no_state_file;
+    Options options;
+    options.exact = true;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    run_keys(blocks_of(text), options, no_state_file);
+    ::testing::internal::GetCapturedStderr();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    if (printed.empty()) {
+        return std::nullopt;
+    }
+    return std::stod(printed);
+}
+
+// A blank ends the number under way whatever the last key of the word before it, so that the
+// next number is a number of its own: the same on a paste as from the shell. Each text ends in
+// "-", which tells which number is which.
+TEST(KeyText, ABlankEndsTheNumberUnderWay) {
+    const struct {
+        const char* name;
+        std::string_view text;
+        double x;
+    } cases[] = {
+        {"Backspace", "12<BS> 3 -", 1 - 3},
+        {"Backspace as a word of its own", "552 <BS> 8 -", 55 - 8},
+        {"Backspace twice", "123<BS><BS> 4 -", 1 - 4},
+        {"Backspace that cancels the entry: no number is under way", "5<BS> 3 -", 0 - 3},
+        {"a refused key", "12q 3 -", 12 - 3},
+        {"a second point", "1.5. 2 -", 1.5 - 2},
+        {"a sign", "12m 3 -", -12 - 3},
+        {"a sign taken off", "12mm 3 -", 12 - 3},
+        {"the digit erased after the sign", "5m<BS> 3 -", 0 - 3},
+        {"a point refused in the exponent", "2e1. 3 -", 20 - 3},
+        {"Backspace in the exponent", "2e12<BS> 3 -", 20 - 3},
+        {"the exponent erased: the mantissa goes on", "2e1<BS> 3 -", 2 - 3},
+        {"a line end typed as Enter after Backspace", "12<BS>\r3+4*", (1 + 3) * 4},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::optional<std::string> pasted = keys_of_paste({std::string(test.text)});
+        ASSERT_TRUE(pasted);
+        testing::ScriptedRun run(*pasted);
+        EXPECT_EQ(run.calc.stack[stack_x], test.x) << "pasted";
+        EXPECT_EQ(x_after_key_run(test.text), test.x) << "with -k";
     }
 }
 

@@ -232,7 +232,7 @@ check "digits dropped in one word, counted" 0 "12345679001" \
     --no-state -k '100 123456789012345+' --exact
 # One warning for each word with refused keys, with their count and the first one's place;
 # with --strict the first stops the run.
-check "refused keys in two words" 0 "12.00000000" "rpncalc: warning: line 1, column 2: 'Q' in '1QQ': 2 keys refused
+check "refused keys in two words" 0 "2.000000000" "rpncalc: warning: line 1, column 2: 'Q' in '1QQ': 2 keys refused
 rpncalc: warning: line 2, column 1: 'K': the key is refused" --no-state -k $'1QQ\nK 2'
 input=$(head -c 1000000 /dev/zero | tr '\0' Q)
 check "a word of a million refused keys gives one short line" 0 "0.000000000" \
