@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -293,6 +294,33 @@ std::string_view key_source_at(std::string_view word) {
     return name.empty() ? word.substr(0, 1) : name;
 }
 
+// A word that spells a key's name without its brackets, in any case: typed as its letters it
+// would run commands that nobody meant ("Enter" opens SCI's prompt). Each named key, and Tab,
+// which the calculator does not have.
+constexpr std::string_view key_without_name = "Tab";
+
+bool spells_name(std::string_view word, std::string_view name) {
+    return std::ranges::equal(word, name, [](char left, char right) {
+        return std::tolower(static_cast<unsigned char>(left)) ==
+               std::tolower(static_cast<unsigned char>(right));
+    });
+}
+
+// The reason for refusing a word that spells a key's name; nothing for any other word.
+std::optional<std::string> spelt_name_refusal(std::string_view word) {
+    constexpr std::string_view spelt_name = "a key's name without its brackets; ";
+    for (const NamedKey& named : named_key_table) {
+        if (spells_name(word, named.name.substr(1, named.name.size() - 2))) {
+            return std::string(spelt_name) + "write " + std::string(named.name) + " for the key";
+        }
+    }
+    if (spells_name(word, key_without_name)) {
+        return std::string(spelt_name) + "the calculator has no " + std::string(key_without_name) +
+               " key";
+    }
+    return std::nullopt;
+}
+
 constexpr std::string_view unknown_name =
     "no key has this name; the named keys are <Enter>, <Backspace>, <BS> and <Esc>";
 constexpr std::string_view unclosed_name_hint =
@@ -365,6 +393,9 @@ WordKeys word_keys(std::string_view word, TextPlace place) {
     if (is_grouped_number(word)) {
         throw KeyTextError(std::string(word), place, std::string(word),
                            "a number with grouping commas; write it without them");
+    }
+    if (const std::optional<std::string> refusal = spelt_name_refusal(word)) {
+        throw KeyTextError(std::string(word), place, std::string(word), *refusal);
     }
     return {character_keys(word, place), false, false};
 }

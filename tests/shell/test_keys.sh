@@ -213,6 +213,7 @@ a text that ends inside STO's second prompt | --no-state -k '9 [+'      | line 1
 a long word is cut to 40 characters  | --no-state -k '1 0 ///////////////////////////////////////////////////' | line 1, column 5: '/' in '///////////////////////////////////////…': DIV BY ZERO
 a number with grouping commas        | --no-state -k '2 -1,234.5 +'     | line 1, column 3: '-1,234.5': a number with grouping commas; write it without them
 a key name that names no key         | --no-state -k '1 <Tab>'          | line 1, column 3: '<Tab>': no key has this name; the named keys are <Enter>, <Backspace>, <BS> and <Esc>
+a key's name spelt out               | --no-state -k '3 Enter 4 + 5 *'  | line 1, column 3: 'Enter': a key's name without its brackets; write <Enter> for the key
 a character outside ASCII            | --no-state -k '2 é'              | line 1, column 3: 'é' (U+00E9): no key types this character
 one inside a word, named as a character | --no-state -k '2 3×4'         | line 1, column 4: '×' (U+00D7) in '3×4': no key types this character
 a byte that begins no character      | --no-state -k $'2 \xC3'           | line 1, column 3: byte 0xC3: no key types this character
