@@ -99,7 +99,9 @@ std::string long_options_beginning(std::string_view name) {
 }
 
 // The message for what getopt_long refused; word is the command-line word it read last.
-std::string refusal(int result, std::string_view word) {
+// After the text of --keys (not "-k -"), an unknown short option is most likely a word of keys
+// that begins with a minus ("-k 2 -3 +"), which only "--" lets through.
+std::string refusal(int result, std::string_view word, bool after_keys) {
     const std::string long_name(word.substr(0, word.find('=')));
     const std::string short_name{'-', static_cast<char>(optopt)};
     if (result == ':') {
@@ -116,7 +118,10 @@ std::string refusal(int result, std::string_view word) {
     if (is_known_option(optopt)) {
         return "option '" + long_name + "' takes no value";
     }
-    return "unknown option '" + short_name + "'";
+    return "unknown option '" + short_name + "'" +
+           (after_keys ? "; put '--' before the words of the keys that begin with '-' "
+                         "(-k 2 -- -3 +)"
+                       : "");
 }
 
 // Why a --state or --tape value names no file that the run could write: refused before
@@ -243,7 +248,7 @@ std::optional<std::string> take_option(int result, const char* word, Options& op
         options.tape = optarg;
         return std::nullopt;
     default:
-        return refusal(result, word);
+        return refusal(result, word, options.keys && *options.keys != "-");
     }
 }
 

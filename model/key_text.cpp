@@ -202,6 +202,19 @@ bool within_double_range(const std::string& digits, long long exponent) {
     return value != 0 && std::isfinite(value);
 }
 
+// Whether rounding to the entry line's digits takes the number, nonzero and of the double
+// range, beyond the range: from 1.79769313485e308 to the largest double, which round to
+// 1.7976931349e308.
+bool rounds_out_of_range(const WrittenNumber& number) {
+    if (static_cast<long long>(number.digits.size()) + number.exponent <= largest_power_of_ten) {
+        return false; // below 1e308
+    }
+    WrittenNumber rounded = number;
+    round_to_entry_digits(rounded);
+    return within_double_range(number.digits, number.exponent) &&
+           !within_double_range(rounded.digits, rounded.exponent);
+}
+
 // The keys that enter the number in another form than the word's: without an exponent where
 // the entry line holds it so, which the calculator reads exactly, else with a power of ten
 // that the entry line forms. A number outside the double range takes any power that the
@@ -215,6 +228,10 @@ std::variant<std::string, Refusal> number_keys(WrittenNumber number) {
     const std::string sign = number.negative ? "m" : "";
     if (number.digits.empty()) {
         return "0" + sign;
+    }
+    if (rounds_out_of_range(number)) {
+        return Refusal{"a number that the entry line cannot type: rounded to 11 digits, it lies "
+                       "beyond the largest double, 1.7976931348e308"};
     }
     round_to_entry_digits(number);
     if (plain_length(number.digits, number.exponent) <= main_entry_max_chars) {
@@ -601,9 +618,36 @@ KeyTextReader::KeyTextReader(TokenSink each)
     : each_(std::move(each)), position_(std::make_unique<KeyPosition>()) {}
 KeyTextReader::~KeyTextReader() = default;
 
+void KeyTextReader::read(std::string_view block) {
+    if (!past_text_start_) {
+        block = pass_byte_order_mark(block);
+    }
+    scan(block);
+}
+
+// An editor may begin a UTF-8 file with the byte-order mark, U+FEFF: at the start of the text
+// it is no key, and passed over, also when blocks split it.
+std::string_view KeyTextReader::pass_byte_order_mark(std::string_view block) {
+    static constexpr std::string_view mark = "\xEF\xBB\xBF";
+    while (!block.empty() && mark_bytes_seen_ < mark.size() &&
+           block.front() == mark[mark_bytes_seen_]) {
+        ++mark_bytes_seen_;
+        block.remove_prefix(1);
+    }
+    if (mark_bytes_seen_ < mark.size() && block.empty()) {
+        return block; // the next block may go on with the mark
+    }
+    past_text_start_ = true;
+    if (mark_bytes_seen_ < mark.size()) {
+        // No mark: the bytes that began like one are the text's own.
+        scan(mark.substr(0, mark_bytes_seen_));
+    }
+    return block;
+}
+
 // A run of bytes at a time: the rest of a comment, a blank, or a word's bytes up to the next
 // blank. A block may end anywhere: inside a word, a comment or a character.
-void KeyTextReader::read(std::string_view block) {
+void KeyTextReader::scan(std::string_view block) {
     std::size_t at = 0;
     while (at < block.size()) {
         const char byte = block[at];
@@ -617,6 +661,7 @@ void KeyTextReader::read(std::string_view block) {
             ++at;
         } else if (word_.empty() && byte == key_text_comment_mark) {
             in_comment_ = true;
+            after_carriage_return_ = false;
             ++at;
         } else {
             at = take_word_run(block, at);
@@ -639,6 +684,7 @@ std::size_t KeyTextReader::take_word_run(std::string_view block, std::size_t at)
     if (word_.empty()) {
         word_place_ = next_place_;
     }
+    after_carriage_return_ = false;
     const std::size_t start = at;
     for (; at < block.size() && !is_blank(block[at]); ++at) {
         next_place_.column += is_utf8_continuation(block[at]) ? 0 : 1;
@@ -647,12 +693,15 @@ std::size_t KeyTextReader::take_word_run(std::string_view block, std::size_t at)
     return at;
 }
 
+// A line ends at a newline, at a carriage return, or at both in this order: a file written
+// with carriage returns alone counts its lines too.
 void KeyTextReader::pass_blank(char blank) {
-    if (blank == '\n') {
+    if (blank == '\r' || (blank == '\n' && !after_carriage_return_)) {
         next_place_ = {next_place_.line + 1, 1};
-    } else {
+    } else if (blank != '\n') {
         ++next_place_.column;
     }
+    after_carriage_return_ = blank == '\r';
 }
 
 // A held token is given once the word's keys tell what the blank before it types; a word
@@ -696,6 +745,9 @@ void KeyTextReader::give_held() {
 }
 
 void KeyTextReader::end() {
+    if (!past_text_start_) {
+        pass_byte_order_mark({});
+    }
     if (!word_.empty()) {
         end_word();
     }

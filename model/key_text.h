@@ -1,8 +1,9 @@
 // The text form of keys: a line such as "2 3 + -1.5 *" read as the keys that type it on the
 // calculator's keyboard. Pasted text and the calculator's keys from the shell both go through it.
 //
-//   - Blanks (spaces, tabs, line ends) separate words. A word that begins with "#" comments out
-//     the rest of its line, to a newline or a carriage return.
+//   - Blanks (spaces, tabs, line ends) separate words. A line ends at a newline, a carriage
+//     return, or both in this order. A word that begins with "#" comments out the rest of its
+//     line. A UTF-8 byte-order mark at the start of the text is passed over.
 //   - A blank types nothing, except where the keys so far leave a number being typed (a number
 //     word, or one such as "3+4", whatever its last key: "12<BS>" leaves 1 being typed, and
 //     "12q" 12, its q refused): Enter before a word whose first key is a digit or a point,
@@ -19,7 +20,8 @@
 //     and a power of ten from -308 to 308. A number outside the double range takes any power
 //     that the exponent's three digits write, and the entry reports OVERFLOW or UNDERFLOW. A
 //     number for which no such form exists is refused: 11 significant digits below 1e-298,
-//     fewer below 1e-309, anything below 1e-318 or from 1e1010 on.
+//     fewer below 1e-309, anything below 1e-318 or from 1e1010 on, and the largest doubles,
+//     from 1.79769313485e308, whose 11 digits lie beyond the range.
 //   - <Enter>, <Backspace> (or <BS>) and <Esc> name those keys, inside a word too. A "<"
 //     before a letter begins a name; one that is not closed by ">" after its letters, or names
 //     no key, is refused. Any other "<" is the R->D key.
@@ -107,6 +109,8 @@ class KeyTextReader {
     void end();
 
   private:
+    std::string_view pass_byte_order_mark(std::string_view block);
+    void scan(std::string_view block);
     std::size_t pass_comment(std::string_view block, std::size_t at);
     std::size_t take_word_run(std::string_view block, std::size_t at);
     void pass_blank(char blank);
@@ -120,6 +124,10 @@ class KeyTextReader {
     // (the comment ends at a line end, where the column begins again).
     TextPlace next_place_;
     bool in_comment_ = false;
+    bool after_carriage_return_ = false; // the newline of a CR LF ends no second line
+    // Until the first byte that is not a byte-order mark's, the mark's bytes seen.
+    bool past_text_start_ = false;
+    std::size_t mark_bytes_seen_ = 0;
     // The token held back, while holding_; its strings keep their buffers from one token to
     // the next.
     TypedToken held_;

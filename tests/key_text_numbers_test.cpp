@@ -1,8 +1,8 @@
 // Every number that the entry line can type is typed: random decimal words, typed through the
 // text form into the whole program, leave in X the word rounded to 11 significant digits, or
-// end at OVERFLOW or UNDERFLOW where that value lies outside the double range, or are refused
+// end at OVERFLOW or UNDERFLOW where the word lies outside the double range, or are refused
 // only where no mantissa of the entry line's 11 characters and no power of ten that it forms
-// make up that value.
+// make up that value, or where the word lies in the range and that value beyond it.
 #include "app/program.h"
 #include "model/calc_state.h"
 #include "model/key_text.h"
@@ -184,8 +184,14 @@ TEST(KeyTextNumbers, EveryNumberThatTheEntryLineCanTypeIsTyped) {
         const double magnitude = std::strtod(text.c_str(), nullptr);
         const double expected = decimal.negative ? -magnitude : magnitude;
         const bool in_range = magnitude != 0 && std::isfinite(magnitude);
-        if (!has_entry_form(decimal,
-                            in_range ? largest_power_without_error : largest_power_written)) {
+        // The largest doubles round to 1.7976931349e308, beyond the range.
+        const bool rounds_out_of_range =
+            std::isinf(magnitude) && std::isfinite(std::strtod(word.c_str(), nullptr));
+        if (rounds_out_of_range) {
+            EXPECT_TRUE(result.refused);
+            ++refused;
+        } else if (!has_entry_form(decimal, in_range ? largest_power_without_error
+                                                     : largest_power_written)) {
             EXPECT_TRUE(result.refused);
             ++refused;
         } else if (in_range) {

@@ -160,6 +160,19 @@ TEST(KeyText, RefusesWhatNoKeysType) {
          {2, 2},
          "a number with grouping commas; write it without them"},
         {"a decimal comma", "1,5", "1,5", "1,5", {1, 1}, "a number with grouping commas"},
+        {"the largest double, rounded to 11 digits beyond the range",
+         "1.7976931348623157e308",
+         "1.7976931348623157e308",
+         "1.7976931348623157e308",
+         {1, 1},
+         "a number that the entry line cannot type: rounded to 11 digits, it lies beyond the "
+         "largest double, 1.7976931348e308"},
+        {"the smallest that rounds so, negative",
+         "-179769313485e297",
+         "-179769313485e297",
+         "-179769313485e297",
+         {1, 1},
+         "beyond the largest double"},
         {"too large for any form",
          "1e1011",
          "1e1011",
@@ -253,6 +266,55 @@ TEST(KeyTextReader, BlocksOfAnySizeReadAsTheWholeText) {
     }
 }
 
+// A byte-order mark is passed over at the start of the text only, however the blocks split it,
+// and a line ends at a carriage return alone too.
+TEST(KeyTextReader, PassesOverAByteOrderMarkAndCountsLinesThatEndInCarriageReturns) {
+    const struct {
+        const char* name;
+        std::string_view text;
+        std::vector<std::pair<std::string, TextPlace>> tokens;
+        std::string refusal;
+    } cases[] = {
+        {"a byte-order mark",
+         "\xEF\xBB\xBF"
+         "2 3",
+         {{"2", {1, 1}}, {"3", {1, 3}}},
+         ""},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", {}, ""},
+        {"only at the start", "\xEF\xBB\xBF\xEF\xBB\xBF", {}, "\xEF\xBB\xBF 1:1"},
+        {"the beginning of one is text",
+         "\xEF\xBB"
+         "2",
+         {},
+         "\xEF\xBB"
+         "2 1:1"},
+        {"carriage returns alone",
+         "1\r2\r\r 3 /\r<x",
+         {{"1", {1, 1}}, {"2", {2, 1}}, {"3", {4, 2}}, {"/", {4, 4}}},
+         "<x 5:1"},
+        {"a CR LF is one line end",
+         "1\r\n2\n\r3 <x",
+         {{"1", {1, 1}}, {"2", {2, 1}}, {"3", {4, 1}}},
+         "<x 4:3"},
+        {"a comment before a carriage return",
+         "1 # 2\r3\r\n<x",
+         {{"1", {1, 1}}, {"3", {2, 1}}},
+         "<x 3:1"},
+    };
+    for (const auto& test : cases) {
+        for (const std::size_t block_size : {1, 2, 64}) {
+            SCOPED_TRACE(std::string(test.name) + " in blocks of " + std::to_string(block_size));
+            const ReadInBlocks read = read_in_blocks(test.text, block_size);
+            std::vector<std::pair<std::string, TextPlace>> tokens;
+            for (const TypedToken& token : read.tokens) {
+                tokens.emplace_back(token.token, token.place);
+            }
+            EXPECT_EQ(tokens, test.tokens);
+            EXPECT_EQ(read.refusal, test.refusal);
+        }
+    }
+}
+
 TEST(KeyTextReader, TheTokensBeforeARefusalAreGiven) {
     const ReadInBlocks read = read_in_blocks("1 0 / <Ent 2", 4);
     ASSERT_EQ(read.tokens.size(), 3u);
@@ -279,6 +341,7 @@ TEST(KeyText, TheKeysOfANumberEnterIt) {
         {"6.02e23", 6.02e23, false},
         {"1.5e-308", 1.5e-308, false},
         {"-2.5e-308", -2.5e-308, false},
+        {"1.79769313484999e308", 1.7976931348e308, false},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(std::string(test.number));

@@ -113,6 +113,11 @@ TEST(Options, RefusalsSayWhatIsWrong) {
         {"unknown long with a value", {"--colour=no"}, "unknown option '--colour'"},
         {"unknown short", {"-z"}, "unknown option '-z'"},
         {"unknown short in a cluster", {"-hz"}, "unknown option '-z'"},
+        {"a word of the keys that begins with '-'",
+         {"-k", "2", "-3", "+"},
+         "unknown option '-3'; put '--' before the words of the keys that begin with '-' (-k 2 "
+         "-- -3 +)"},
+        {"not after '-k -', which takes no words", {"-k", "-", "-3"}, "unknown option '-3'"},
         {"ambiguous", {"--s"}, "option '--s' is ambiguous: --state, --strict, --save"},
         {"missing short value", {"-k"}, "option '-k' needs a value"},
         {"missing long value", {"M", "--print"}, "option '--print' needs a value"},

@@ -268,6 +268,11 @@ expect_error "an error in keys from a pipe" "line 1, column 5: '/': DIV BY ZERO"
 # one word.
 input="0$(printf ' 1 +%.0s' {1..255}) 12345 +"
 expect_result "a word across two reads of a pipe" 12600.00000 --no-state -k -
+input=$'\xEF\xBB\xBF2 3 +\r4 *\r'
+expect_result "a file that begins with a byte-order mark, its lines ending in CR" 20.00000000 \
+    --no-state -k -
+input=$'1\r2\r0 /\r'
+expect_error "its lines counted" "line 3, column 3: '/': DIV BY ZERO" --no-state -k -
 input=""
 expect_result "no keys from a pipe" 0.000000000 --no-state -k -
 # The text is typed as it is read: an Esc ends a text that has no end.
