@@ -50,7 +50,7 @@ static_assert(static_cast<std::size_t>(UnusedKey::field_full) + 1 == key_warning
 // The keys of one kind of warning in one word, said in one warning once the run has gone past
 // them, so that a word of refused keys gives one line however long it is.
 struct RefusedKeys {
-    std::size_t token_number = 0; // in the text, from 0
+    std::size_t word_number = 0; // in the text, from 1
     UnusedKey kind = UnusedKey::refused;
     std::string first_key_place;
     std::size_t count = 0;
@@ -111,11 +111,10 @@ class KeyRun final : public ReportListener {
             return stop(last_key_place() + ": " +
                         std::string(key_warning_texts[static_cast<int>(kind)].one_key));
         }
-        const std::size_t token_number =
-            tokens_before_ + static_cast<std::size_t>(last_key_token() - tokens_.begin());
-        if (!refused_ || refused_->token_number != token_number || refused_->kind != kind) {
+        const std::size_t word_number = last_key_token()->word_number;
+        if (!refused_ || refused_->word_number != word_number || refused_->kind != kind) {
             say_refused_keys();
-            refused_ = RefusedKeys{token_number, kind, last_key_place()};
+            refused_ = RefusedKeys{word_number, kind, last_key_place()};
         }
         ++refused_->count;
         return RunGoesOn::yes;
@@ -158,17 +157,23 @@ class KeyRun final : public ReportListener {
     // Reads blocks until the text gives tokens, and gives their keys to the device, in place of
     // the tokens typed; false at the end of the text, or where it cannot be read on.
     bool type_next_tokens() {
-        // The words of the keys read so far are behind the run.
-        say_refused_keys();
+        // The words of the keys typed so far are behind the run, but for a long word, which the
+        // next keys may go on with.
+        const bool in_long_word = !tokens_.empty() && !tokens_.back().token.piece.empty();
+        if (!in_long_word) {
+            say_refused_keys();
+        }
         tokens_read_.clear();
         keys_read_.clear();
         while (tokens_read_.empty() && !text_ended_) {
             read_block();
         }
+        if (in_long_word && (tokens_read_.empty() || !tokens_read_.front().token.continued)) {
+            say_refused_keys();
+        }
         if (tokens_read_.empty()) {
             return false;
         }
-        tokens_before_ += tokens_.size();
         std::swap(tokens_, tokens_read_);
         device_.add_keys(keys_read_);
         return true;
@@ -199,14 +204,16 @@ class KeyRun final : public ReportListener {
         const std::size_t keys_begin = device_.keys_read() + keys_read_.size();
         keys_read_ += token.keys;
         token.keys = std::string();
+        words_read_ += token.continued ? 0 : 1;
         tokens_read_.push_back(
-            {std::move(token), keys_begin, device_.keys_read() + keys_read_.size()});
+            {std::move(token), keys_begin, device_.keys_read() + keys_read_.size(), words_read_});
     }
 
     struct TokenKeys {
         TypedToken token;       // without its keys, which the device holds
         std::size_t keys_begin; // the number of keys before the token's first
         std::size_t keys_end;
+        std::size_t word_number; // of the token's word in the text, from 1
     };
 
     // The token that typed the key read last; there is one once a key has been read.
@@ -222,14 +229,9 @@ class KeyRun final : public ReportListener {
             return "before the first key";
         }
         const TokenKeys& token = *last_key_token();
-        const std::string_view source =
+        const KeySource source =
             key_source(token.token, device_.keys_read() - 1 - token.keys_begin);
-        // A word that is typed is all printable ASCII: its columns are its bytes.
-        const TextPlace place{
-            token.token.place.line,
-            token.token.place.column +
-                static_cast<std::size_t>(source.data() - token.token.token.data())};
-        return place_in_text(place, source, token.token.token);
+        return place_in_text(source.place, source.text, token.token.token);
     }
 
     TextBlocks text_;
@@ -245,7 +247,7 @@ class KeyRun final : public ReportListener {
     // the run once the keys before it have been typed.
     std::optional<std::string> unreadable_;
     std::vector<TokenKeys> tokens_;
-    std::size_t tokens_before_ = 0; // the number of tokens of the text before tokens_
+    std::size_t words_read_ = 0;
     // The tokens of the blocks being read, and their keys, on their way to the device.
     std::vector<TokenKeys> tokens_read_;
     std::string keys_read_;

@@ -10,10 +10,13 @@
 #   3. Peak memory (maximum resident set, from GNU time) of one run of each program on the
 #      text of the long run with 10, 10 thousand, a million and 10 million commands, and of
 #      the calculator writing its tape at the largest size.
+#   4. Peak memory of the calculator alone on one word of 100 MB (s, the sine, 100 million
+#      times) and on 100 MB of short words (s and a line end), from standard input.
 #
 #   bench/shell_bench.sh build/rpncalc          # 200 short runs and 5 long ones of each
 #   SHORT_RUNS=500 LONG_RUNS=9 bench/shell_bench.sh build/rpncalc
 #   MEMORY_SIZES="10 10000" bench/shell_bench.sh build/rpncalc     # a quicker memory check
+#   WORD_MEGABYTES=10 bench/shell_bench.sh build/rpncalc           # a shorter word
 set -euo pipefail
 export LC_ALL=C # a point in $EPOCHREALTIME and in awk
 
@@ -21,6 +24,7 @@ calculator=${1:?usage: $0 path/to/rpncalc}
 short_runs=${SHORT_RUNS:-200}
 long_runs=${LONG_RUNS:-5}
 read -r -a memory_sizes <<<"${MEMORY_SIZES:-10 10000 1000000 10000000}"
+word_megabytes=${WORD_MEGABYTES:-100}
 commands=1000000
 for program in dc /usr/bin/time; do
     command -v "$program" >/dev/null || {
@@ -88,11 +92,17 @@ for size in "${memory_sizes[@]}"; do
     tape_size=$size
     rm -f "$work/keys.$size" "$work/dc.$size" "$work/tape"
 done
+head -c $((word_megabytes * 1000000)) /dev/zero | tr '\0' s >"$work/word"
+one_word_kb=$(peak_kb "$calculator" --no-state -k - <"$work/word")
+head -c $((word_megabytes * 1000000)) < <(yes s) >"$work/word"
+short_words_kb=$(peak_kb "$calculator" --no-state -k - <"$work/word")
+rm -f "$work/word"
 
 awk -v n="$commands" -v lr="$(median <"$work/long_rpncalc")" -v ld="$(median <"$work/long_dc")" \
     -v sr="$(median <"$work/short_rpncalc")" -v sd="$(median <"$work/short_dc")" \
     -v runs="$short_runs short and $long_runs long" -v launcher="$launcher_kb" \
-    -v lt="$(median <"$work/long_tape")" -v tape_kb="$tape_peak_kb" -v tape_size="$tape_size" '
+    -v lt="$(median <"$work/long_tape")" -v tape_kb="$tape_peak_kb" -v tape_size="$tape_size" \
+    -v megabytes="$word_megabytes" -v one_word="$one_word_kb" -v short_words="$short_words_kb" '
 function verdict(met) { return met ? "met" : "NOT MET" }
 function row(label, ours, theirs, ratio, goal, met) {
     line = sprintf("  %-26s %-20s %-20s %-18s %-20s %s", label, ours, theirs, ratio, goal, met)
@@ -123,6 +133,10 @@ END {
         row("peak with --tape at " size[NR] " / at " size[1], sprintf("%.2f x", tape_kb / ours[1]),
             "", "", "<= 1.5 x", verdict(tape_kb <= 1.5 * ours[1]))
     }
+    row("peak, one word of " megabytes " MB", one_word " kB", "", "", "<= 2048 kB",
+        verdict(one_word <= 2048))
+    row("peak, " megabytes " MB of words", short_words " kB", "", "", "<= 2048 kB",
+        verdict(short_words <= 2048))
     masked = launcher >= ours[1] || launcher >= theirs[1]
     printf "    peak of GNU time\047s forked copy before the exec: %d kB, %s\n", launcher,
         masked ? "NOT below every figure, which may be the copy\047s" : "below every figure"

@@ -343,19 +343,19 @@ constexpr std::string_view unknown_name =
 constexpr std::string_view unclosed_name_hint =
     " (a '<' before a letter begins a name: write '< s' for the key '<', then s)";
 
-// The keys of a word that is not a number: its characters, each a key, and the named keys in
-// it.
-std::string character_keys(std::string_view word, TextPlace place) {
-    std::string keys;
-    for (std::size_t at = 0; at < word.size();) {
-        const std::string_view source = key_source_at(word.substr(at));
+// The keys of characters of a word that is not a number, each a key, and of the named keys in
+// them, appended; place is of the text's first character, word the word as a message quotes it.
+void append_character_keys(std::string_view text, std::string_view word, TextPlace place,
+                           std::string& keys) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::string_view source = key_source_at(text.substr(at));
         if (source.size() == 1) {
             keys += source.front();
         } else if (const auto named = std::ranges::find(named_key_table, source, &NamedKey::name);
                    named != named_key_table.end()) {
             keys += static_cast<char>(named->key);
         } else {
-            // The word's characters are all ASCII here: its columns are its bytes.
+            // The characters are all ASCII here: their columns are their bytes.
             throw KeyTextError(std::string(word), {place.line, place.column + at},
                                std::string(source),
                                std::string(unknown_name) +
@@ -363,7 +363,6 @@ std::string character_keys(std::string_view word, TextPlace place) {
         }
         at += source.size();
     }
-    return keys;
 }
 
 // The keys of one word, and whether they type a number in another form than the word's own.
@@ -373,29 +372,37 @@ struct WordKeys {
     bool number = false;
 };
 
-// The first character of the word that no key types, with the bytes that go on with it, at its
-// column: each character is one lead byte and the continuation bytes after it.
-[[noreturn]] void refuse_character(std::string_view word, std::size_t at, TextPlace place) {
+bool is_graphic(char character) {
+    return character >= first_graphic && character <= last_graphic;
+}
+
+// The first character of the text that no key types, with the bytes that go on with it, at its
+// column: each character is one lead byte and the continuation bytes after it. Place is of the
+// text's first character, word the word as a message quotes it.
+[[noreturn]] void refuse_character(std::string_view text, std::size_t at, std::string_view word,
+                                   TextPlace place) {
     const std::size_t column =
         place.column +
-        static_cast<std::size_t>(std::count_if(word.begin(), word.begin() + at, [](char byte) {
+        static_cast<std::size_t>(std::count_if(text.begin(), text.begin() + at, [](char byte) {
             return !is_utf8_continuation(byte);
         }));
     std::size_t end = at + 1;
-    while (end < word.size() && is_utf8_continuation(word[end])) {
+    while (end < text.size() && is_utf8_continuation(text[end])) {
         ++end;
     }
     throw KeyTextError(std::string(word), {place.line, column},
-                       std::string(word.substr(at, end - at)), "no key types this character");
+                       std::string(text.substr(at, end - at)), "no key types this character");
+}
+
+void refuse_ungraphic_characters(std::string_view text, std::string_view word, TextPlace place) {
+    const auto ungraphic = std::ranges::find_if_not(text, is_graphic);
+    if (ungraphic != text.end()) {
+        refuse_character(text, static_cast<std::size_t>(ungraphic - text.begin()), word, place);
+    }
 }
 
 WordKeys word_keys(std::string_view word, TextPlace place) {
-    const auto unprintable = std::find_if(word.begin(), word.end(), [](char character) {
-        return character < first_graphic || character > last_graphic;
-    });
-    if (unprintable != word.end()) {
-        refuse_character(word, static_cast<std::size_t>(unprintable - word.begin()), place);
-    }
+    refuse_ungraphic_characters(word, word, place);
     if (is_typed_as_written(word)) {
         return {keys_as_written(word), false, true};
     }
@@ -414,7 +421,47 @@ WordKeys word_keys(std::string_view word, TextPlace place) {
     if (const std::optional<std::string> refusal = spelt_name_refusal(word)) {
         throw KeyTextError(std::string(word), place, std::string(word), *refusal);
     }
-    return {character_keys(word, place), false, false};
+    WordKeys keys;
+    append_character_keys(word, word, place, keys.keys);
+    return keys;
+}
+
+// The longest word that the reader holds whole, and so the longest number word; a longer word
+// types its characters as it is read, a piece at a time.
+constexpr std::size_t longest_held_word = 4096;
+// Of a word typed a piece at a time, the characters kept for messages: the first 40, and one
+// more to tell that there are more.
+constexpr std::size_t quoted_characters = 41;
+
+// The bytes at the end of a piece of a word that the next piece may go on with: a character
+// that its lead byte begins and that its continuation bytes have not ended, or a "<" and the
+// letters after it, which the next piece may close as a name. A run of letters longer than a
+// message quotes names no key anyway, and is refused as it stands.
+std::size_t unfinished_end(std::string_view text) {
+    std::size_t lead = text.size();
+    while (lead > 0 && text.size() - lead < 3 && is_utf8_continuation(text[lead - 1])) {
+        --lead;
+    }
+    if (lead > 0 &&
+        utf8_length(static_cast<unsigned char>(text[lead - 1])) > text.size() - lead + 1) {
+        return text.size() - lead + 1;
+    }
+    const std::size_t name = text.find_last_of('<');
+    if (name != std::string_view::npos && text.size() - name <= quoted_characters &&
+        std::all_of(text.begin() + static_cast<std::ptrdiff_t>(name) + 1, text.end(), is_letter)) {
+        return text.size() - name;
+    }
+    return 0;
+}
+
+// The first characters of the word, as many as a message quotes.
+std::string quoted_part(std::string_view word) {
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < word.size() && characters < quoted_characters;
+         ++characters) {
+        end += std::max<std::size_t>(utf8_character_length(word.substr(end)), 1);
+    }
+    return std::string(word.substr(0, end));
 }
 
 bool starts_a_number(std::string_view keys) {
@@ -602,16 +649,23 @@ KeyTextError::KeyTextError(std::string token, TextPlace place, std::string refus
     : std::runtime_error(reason), token_(std::move(token)), refused_(std::move(refused)),
       place_(place) {}
 
-std::string_view key_source(const TypedToken& token, std::size_t key) {
-    if (token.number) {
-        return token.token;
-    }
+KeySource key_source(const TypedToken& token, std::size_t key) {
     const std::string_view word = token.token;
-    std::size_t at = 0;
-    for (std::size_t index = 0; at < word.size() && index < key; ++index) {
-        at += key_source_at(word.substr(at)).size();
+    // The keys of a number, and of the blank after a word, come from the whole word.
+    if (token.number || (token.continued && token.piece.empty())) {
+        return {word, token.place};
     }
-    return at < word.size() ? key_source_at(word.substr(at)) : word;
+    const std::string_view text = token.piece.empty() ? word : std::string_view(token.piece);
+    std::size_t at = 0;
+    for (std::size_t index = 0; at < text.size() && index < key; ++index) {
+        at += key_source_at(text.substr(at)).size();
+    }
+    if (at == text.size()) {
+        return {word, token.place};
+    }
+    // A word that types keys is all printable ASCII: its columns are its bytes.
+    return {key_source_at(text.substr(at)),
+            {token.place.line, token.place.column + token.piece_column + at}};
 }
 
 KeyTextReader::KeyTextReader(TokenSink each)
@@ -619,22 +673,44 @@ KeyTextReader::KeyTextReader(TokenSink each)
 KeyTextReader::~KeyTextReader() = default;
 
 void KeyTextReader::read(std::string_view block) {
-    if (!past_text_start_) {
-        block = pass_byte_order_mark(block);
+    take(block, false);
+}
+
+void KeyTextReader::end() {
+    take({}, true);
+}
+
+void KeyTextReader::take(std::string_view block, bool text_ends) {
+    try {
+        if (!past_text_start_) {
+            block = pass_byte_order_mark(block, text_ends);
+        }
+        scan(block);
+        if (text_ends && in_word()) {
+            end_word();
+        }
+    } catch (const KeyTextError&) {
+        // Every key before the refusal is typed: the held token goes as it stands.
+        if (holding_) {
+            give_held();
+        }
+        throw;
     }
-    scan(block);
+    if (text_ends && holding_) {
+        give_held();
+    }
 }
 
 // An editor may begin a UTF-8 file with the byte-order mark, U+FEFF: at the start of the text
 // it is no key, and passed over, also when blocks split it.
-std::string_view KeyTextReader::pass_byte_order_mark(std::string_view block) {
+std::string_view KeyTextReader::pass_byte_order_mark(std::string_view block, bool text_ends) {
     static constexpr std::string_view mark = "\xEF\xBB\xBF";
     while (!block.empty() && mark_bytes_seen_ < mark.size() &&
            block.front() == mark[mark_bytes_seen_]) {
         ++mark_bytes_seen_;
         block.remove_prefix(1);
     }
-    if (mark_bytes_seen_ < mark.size() && block.empty()) {
+    if (mark_bytes_seen_ < mark.size() && block.empty() && !text_ends) {
         return block; // the next block may go on with the mark
     }
     past_text_start_ = true;
@@ -654,12 +730,12 @@ void KeyTextReader::scan(std::string_view block) {
         if (in_comment_) {
             at = pass_comment(block, at);
         } else if (is_blank(byte)) {
-            if (!word_.empty()) {
+            if (in_word()) {
                 end_word();
             }
             pass_blank(byte);
             ++at;
-        } else if (word_.empty() && byte == key_text_comment_mark) {
+        } else if (!in_word() && byte == key_text_comment_mark) {
             in_comment_ = true;
             after_carriage_return_ = false;
             ++at;
@@ -681,7 +757,7 @@ std::size_t KeyTextReader::pass_comment(std::string_view block, std::size_t at) 
 }
 
 std::size_t KeyTextReader::take_word_run(std::string_view block, std::size_t at) {
-    if (word_.empty()) {
+    if (!in_word()) {
         word_place_ = next_place_;
     }
     after_carriage_return_ = false;
@@ -690,6 +766,11 @@ std::size_t KeyTextReader::take_word_run(std::string_view block, std::size_t at)
         next_place_.column += is_utf8_continuation(block[at]) ? 0 : 1;
     }
     word_.append(block, start, at - start);
+    if (long_word_) {
+        give_piece(false);
+    } else if (word_.size() > longest_held_word) {
+        begin_long_word();
+    }
     return at;
 }
 
@@ -704,33 +785,34 @@ void KeyTextReader::pass_blank(char blank) {
     after_carriage_return_ = blank == '\r';
 }
 
-// A held token is given once the word's keys tell what the blank before it types; a word
-// that cannot be typed gives it as it stands, so that every key before the refusal is typed.
-void KeyTextReader::end_word() {
-    try {
-        WordKeys keys = word_keys(word_, word_place_);
-        if (holding_) {
-            const std::string_view between =
-                keys_between(*position_, held_retyped_number_, keys.keys);
-            held_.keys += between;
-            position_->type(between);
-            give_held();
-        }
-        position_->type(keys.keys);
-        held_.token.assign(word_);
-        word_.clear();
-        held_.place = word_place_;
-        held_.keys = std::move(keys.keys);
-        held_.number = keys.number;
-        held_retyped_number_ = keys.retyped_number;
-        holding_ = true;
-    } catch (const KeyTextError&) {
-        // Only word_keys refuses, before anything of the word is taken.
-        if (holding_) {
-            give_held();
-        }
-        throw;
+// A held token is given once the next word's keys tell what the blank before it types.
+void KeyTextReader::give_held_before(std::string_view next_keys) {
+    if (holding_) {
+        const std::string_view between = keys_between(*position_, held_retyped_number_, next_keys);
+        held_.keys += between;
+        position_->type(between);
+        give_held();
     }
+}
+
+void KeyTextReader::end_word() {
+    if (long_word_) {
+        end_long_word();
+        return;
+    }
+    WordKeys keys = word_keys(word_, word_place_);
+    give_held_before(keys.keys);
+    position_->type(keys.keys);
+    held_.token.assign(word_);
+    word_.clear();
+    held_.place = word_place_;
+    held_.keys = std::move(keys.keys);
+    held_.number = keys.number;
+    held_.piece.clear();
+    held_.piece_column = 0;
+    held_.continued = false;
+    held_retyped_number_ = keys.retyped_number;
+    holding_ = true;
     // Without a number under way the blank after the token types nothing, whatever follows:
     // the token goes at once, so that the last word that a pipe gives (an Esc) is typed.
     if (!position_->number_under_way()) {
@@ -738,21 +820,66 @@ void KeyTextReader::end_word() {
     }
 }
 
-// The sink may take the token's strings: the next token is written over what they leave.
-void KeyTextReader::give_held() {
-    holding_ = false;
-    each_(std::move(held_));
+// A word longer than any number is no number: its characters are typed as keys as it is read,
+// a piece at a time, and of it only the characters that a message quotes are kept.
+void KeyTextReader::begin_long_word() {
+    long_word_head_ = quoted_part(word_);
+    long_word_ = true;
+    long_word_column_ = 0;
+    give_piece(false);
 }
 
-void KeyTextReader::end() {
-    if (!past_text_start_) {
-        pass_byte_order_mark({});
+// The keys of the word's bytes read so far, but for an end that the next piece may go on with,
+// which stays in word_.
+void KeyTextReader::give_piece(bool word_ends) {
+    const std::size_t end = word_.size() - (word_ends ? 0 : unfinished_end(word_));
+    if (end == 0) {
+        return;
     }
-    if (!word_.empty()) {
-        end_word();
+    const std::string_view text = std::string_view(word_).substr(0, end);
+    const TextPlace place{word_place_.line, word_place_.column + long_word_column_};
+    refuse_ungraphic_characters(text, long_word_head_, place);
+    TypedToken piece{.token = long_word_head_,
+                     .place = word_place_,
+                     .keys = {},
+                     .number = false,
+                     .piece = std::string(text),
+                     .piece_column = long_word_column_,
+                     .continued = long_word_column_ > 0};
+    append_character_keys(text, long_word_head_, place, piece.keys);
+    if (!piece.continued) {
+        give_held_before(piece.keys);
     }
-    if (holding_) {
-        give_held();
+    position_->type(piece.keys);
+    each_(std::move(piece));
+    long_word_column_ += end;
+    word_.erase(0, end);
+}
+
+// Where the word leaves a number under way, the keys of the blank after it are held, as a piece
+// of its own, until the next word tells what they are.
+void KeyTextReader::end_long_word() {
+    give_piece(true);
+    long_word_ = false;
+    if (position_->number_under_way()) {
+        held_ = {.token = long_word_head_,
+                 .place = word_place_,
+                 .keys = {},
+                 .number = false,
+                 .piece = {},
+                 .piece_column = long_word_column_,
+                 .continued = true};
+        held_retyped_number_ = false;
+        holding_ = true;
+    }
+}
+
+// The sink may take the token's strings: the next token is written over what they leave. A
+// blank's piece that types nothing is no token.
+void KeyTextReader::give_held() {
+    holding_ = false;
+    if (!held_.continued || !held_.keys.empty()) {
+        each_(std::move(held_));
     }
 }
 

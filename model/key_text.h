@@ -61,14 +61,27 @@ struct TypedToken {
     std::string keys;
     // A number word: its keys type the number, not its characters one by one.
     bool number = false;
+    // A word longer than any number gives its keys in pieces, each a token of its own: token
+    // is then the word's first characters, as many as a message quotes, and piece the
+    // characters that type the keys, piece_column characters after the word's first. Its last
+    // piece may be the keys of the blank after it alone, without characters. Any other token
+    // has no piece.
+    std::string piece;
+    std::size_t piece_column = 0;
+    // The token goes on with the word of the token before it.
+    bool continued = false;
     friend bool operator==(const TypedToken&, const TypedToken&) = default;
 };
 
-// What in the token types its key of the given index: a character or a key's name, whose
-// column is token.place.column plus its offset in the token (a token that types keys is all
-// printable ASCII); the whole token for a number and for the keys that the blank after the
-// token types.
-std::string_view key_source(const TypedToken& token, std::size_t key);
+// What in a token types one of its keys, and where that stands in the text.
+struct KeySource {
+    std::string_view text;
+    TextPlace place;
+};
+
+// What in the token types its key of the given index: a character or a key's name; the whole
+// token, at its place, for a number and for the keys that the blank after the word types.
+KeySource key_source(const TypedToken& token, std::size_t key);
 
 // A token that no keys can type; what() says why.
 class KeyTextError : public std::runtime_error {
@@ -93,8 +106,9 @@ class KeyPosition;
 // Reads a text given in blocks, of any size, as its tokens with their keys, in order. Where a
 // token leaves a number under way, its keys are known only once the next word's are (what the
 // blank after it types depends on what follows), so it is given once the next one has been
-// read, or at the end; any other token is given at once. Holds the word being read and the
-// token held back, nothing of the text before them.
+// read, or at the end; any other token is given at once. Holds the word being read, up to the
+// longest that a number may be, and the token held back, nothing of the text before them: a
+// longer word is typed a piece at a time, as it is read.
 class KeyTextReader {
   public:
     using TokenSink = std::function<void(TypedToken&&)>;
@@ -109,17 +123,28 @@ class KeyTextReader {
     void end();
 
   private:
-    std::string_view pass_byte_order_mark(std::string_view block);
+    void take(std::string_view block, bool text_ends);
+    std::string_view pass_byte_order_mark(std::string_view block, bool text_ends);
     void scan(std::string_view block);
     std::size_t pass_comment(std::string_view block, std::size_t at);
     std::size_t take_word_run(std::string_view block, std::size_t at);
     void pass_blank(char blank);
+    bool in_word() const { return long_word_ || !word_.empty(); }
     void end_word();
+    void begin_long_word();
+    void give_piece(bool word_ends);
+    void end_long_word();
+    void give_held_before(std::string_view next_keys);
     void give_held();
 
     TokenSink each_;
-    std::string word_; // the word being read, which the next block may go on with
+    // The word being read, which the next block may go on with; of a long word, the end of
+    // what has been read that the next piece may go on with.
+    std::string word_;
     TextPlace word_place_;
+    bool long_word_ = false;
+    std::string long_word_head_;       // its first characters, for messages
+    std::size_t long_word_column_ = 0; // its characters before word_
     // Of the next character of the text; inside a comment, of the comment's first character
     // (the comment ends at a line end, where the column begins again).
     TextPlace next_place_;

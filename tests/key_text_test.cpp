@@ -85,11 +85,15 @@ TEST(KeyText, TypesTheKeysOfEachToken) {
     }
 }
 
+// A token of a word that the reader holds whole.
+TypedToken whole_word(std::string token, TextPlace place, std::string keys, bool number) {
+    return {std::move(token), place, std::move(keys), number, {}, 0, false};
+}
+
 TEST(KeyText, TellsWhereEachTokenStandsAndWhatTypesEachKey) {
-    const std::vector<TypedToken> expected{{"2", {1, 3}, "2\r", true},
-                                           {"-3.5", {1, 5}, "3.5m", true},
-                                           {"*", {2, 2}, "*", false},
-                                           {"s<Esc>", {3, 1}, "s\x1B", false}};
+    const std::vector<TypedToken> expected{
+        whole_word("2", {1, 3}, "2\r", true), whole_word("-3.5", {1, 5}, "3.5m", true),
+        whole_word("*", {2, 2}, "*", false), whole_word("s<Esc>", {3, 1}, "s\x1B", false)};
     const std::vector<TypedToken> tokens = read_key_text("  2 -3.5\n\t* # 4\ns<Esc>");
     EXPECT_EQ(tokens, expected);
     const struct {
@@ -97,15 +101,18 @@ TEST(KeyText, TellsWhereEachTokenStandsAndWhatTypesEachKey) {
         std::size_t token;
         std::size_t key;
         std::string_view source;
+        TextPlace place;
     } sources[] = {
-        {"a number's keys come from the whole word", 1, 2, "-3.5"},
-        {"so does the Enter of the blank after it", 0, 1, "2"},
-        {"a key from its character", 3, 0, "s"},
-        {"a named key from its name", 3, 1, "<Esc>"},
+        {"a number's keys come from the whole word", 1, 2, "-3.5", {1, 5}},
+        {"so does the Enter of the blank after it", 0, 1, "2", {1, 3}},
+        {"a key from its character", 3, 0, "s", {3, 1}},
+        {"a named key from its name", 3, 1, "<Esc>", {3, 2}},
     };
     for (const auto& test : sources) {
         SCOPED_TRACE(test.name);
-        EXPECT_EQ(key_source(tokens[test.token], test.key), test.source);
+        const KeySource source = key_source(tokens[test.token], test.key);
+        EXPECT_EQ(source.text, test.source);
+        EXPECT_EQ(source.place, test.place);
     }
 }
 
@@ -311,6 +318,69 @@ TEST(KeyTextReader, PassesOverAByteOrderMarkAndCountsLinesThatEndInCarriageRetur
             }
             EXPECT_EQ(tokens, test.tokens);
             EXPECT_EQ(read.refusal, test.refusal);
+        }
+    }
+}
+
+// A word longer than any number is typed a piece at a time as it is read: its keys are the
+// same however the blocks cut its characters and names, and the blank after it still ends the
+// number that it leaves under way.
+TEST(KeyTextReader, ALongWordTypesItsKeysInPieces) {
+    std::string word;
+    std::string keys;
+    for (int index = 0; index < 1500; ++index) {
+        word += "s<BS>q<Enter>";
+        keys += "s\bq\r";
+    }
+    const std::string text = "1 " + word + "5 3 -";
+    const std::string expected = "1" + keys + "5\r3-";
+    for (const std::size_t block_size : {1, 7, 1024, 100000}) {
+        SCOPED_TRACE("in blocks of " + std::to_string(block_size));
+        const ReadInBlocks read = read_in_blocks(text, block_size);
+        EXPECT_EQ(read.refusal, "");
+        EXPECT_EQ(keys_of(read.tokens), expected);
+    }
+}
+
+// What a message needs of a long word is kept: its first characters and the place of each key.
+TEST(KeyRun, MessagesNameTheKeysOfALongWord) {
+    const std::string esses(5000, 's');
+    const std::string quoted = "'" + std::string(39, 's') + "…'";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {"an error deep in the word", "1 0 " + esses + "/",
+         "rpncalc: line 1, column 5005: '/' in " + quoted + ": DIV BY ZERO\n"},
+        {"a character that no key types", "1\n" + esses + "\xC3\x97",
+         "rpncalc: line 2, column 5001: '\xC3\x97' (U+00D7) in " + quoted +
+             ": no key types this character\n"},
+        {"an unknown name", esses + "<Tab>",
+         "rpncalc: line 1, column 5001: '<Tab>' in " + quoted +
+             ": no key has this name; the named keys are <Enter>, <Backspace>, <BS> and <Esc>\n"},
+        {"keys refused in it, counted in one warning", esses + "QQ" + esses + "Q",
+         "rpncalc: warning: line 1, column 5001: 'Q' in " + quoted + ": 3 keys refused\n"},
+        {"a word of digits longer than any number types them as keys",
+         "2 " + std::string(5000, '7'),
+         "rpncalc: warning: line 1, column 14: '7' in '" + std::string(39, '7') +
+             "…': 4989 digits dropped: the number is full\n"},
+    };
+    for (const auto& test : cases) {
+        for (const std::size_t block_size : {1, 1024}) {
+            SCOPED_TRACE(std::string(test.name) + " in blocks of " + std::to_string(block_size));
+            StateFile no_state_file;
+            ::testing::internal::CaptureStdout();
+            ::testing::internal::CaptureStderr();
+            run_keys(
+                [text = std::string_view(test.text), block_size]() mutable {
+                    const std::string_view block = text.substr(0, block_size);
+                    text.remove_prefix(block.size());
+                    return block;
+                },
+                {}, no_state_file);
+            ::testing::internal::GetCapturedStdout();
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(), test.message);
         }
     }
 }

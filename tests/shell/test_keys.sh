@@ -292,16 +292,16 @@ exec 3>&-
 [ "$status" -eq 0 ] && [ "$(cat "$WORK/out")" = 5.000000000 ] && [ ! -s "$WORK/err" ] ||
     fail "an Esc in a text that stays open: status $status, $(head -c 300 "$WORK/out" "$WORK/err")"
 
-# A word larger than the memory that the run may take ends it with one line, not a crash. A
-# build with AddressSanitizer reserves far more address space than the limit, and its allocator
-# aborts rather than throws: there the case is passed over.
+# A word larger than the memory that the run may take is typed as it is read, all of it, with
+# one warning for its keys. A build with AddressSanitizer reserves far more address space than
+# the limit: there the case is passed over.
 if ! grep -q __asan_init "$BIN"; then
-    head -c 300000000 /dev/zero | tr '\0' Q |
+    head -c 150000000 /dev/zero | tr '\0' Q |
         (ulimit -v 100000 && exec setsid -w "$BIN" --no-state -k -) >"$WORK/out" 2>"$WORK/err"
     status=${PIPESTATUS[2]}
-    [ "$status" -eq 1 ] && [ ! -s "$WORK/out" ] &&
-        cmp -s "$WORK/err" <(echo "rpncalc: out of memory") ||
-        fail "out of memory: status $status, $(head -c 300 "$WORK/err")"
+    [ "$status" -eq 0 ] && [ "$(cat "$WORK/out")" = 0.000000000 ] &&
+        cmp -s "$WORK/err" <(echo "rpncalc: warning: line 1, column 1: 'Q' in '$(printf 'Q%.0s' {1..39})…': 150000000 keys refused") ||
+        fail "a word larger than the memory: status $status, $(head -c 300 "$WORK/err")"
 fi
 
 # A read error stops the run, as an error in the text does.
