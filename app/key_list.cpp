@@ -1,7 +1,7 @@
 #include "app/key_list.h"
 
 #include "compute/command_table.h"
-#include "model/key_text.h"
+#include "language/key_text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "app/results.h"
 #include "app/run_end.h"
 #include "app/tape.h"
+#include "language/pasted_keys.h"
 #include "model/calc_state.h"
 #include "persist/state_file.h"
 #include "terminal/terminal_device.h"
@@ -152,7 +153,7 @@ void run_program_on(rpn::TerminalDevice& device, rpn::CalcState& state, rpn::Sta
 // The calculator on the terminal, then the end of the run once the terminal is restored, so
 // that what it says stays readable.
 int run_on_terminal(const rpn::Options& options, rpn::StateFile& state_file, rpn::Tape* tape) {
-    rpn::TerminalDevice device;
+    rpn::TerminalDevice device(rpn::keys_of_paste);
     rpn::CalcState state;
     const std::vector<std::string_view> arguments(options.arguments.begin(),
                                                   options.arguments.end());

@@ -2,7 +2,7 @@
 // words of a text of keys. A message stays short whatever it quotes.
 #pragma once
 
-#include "model/key_text.h"
+#include "language/key_text.h"
 
 #include <string>
 #include <string_view>

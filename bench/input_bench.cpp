@@ -2,6 +2,7 @@
 // a read of up to 4 kB at a time (what a pseudo-terminal hands over at once), through the key
 // decoder, with each paste's keys worked out as the device types them. Reported in bytes of
 // input per second, in the UTF-8 locale that the calculator runs in on a terminal.
+#include "language/pasted_keys.h"
 #include "terminal/terminal_keys.h"
 
 #include <algorithm>

@@ -9,7 +9,6 @@
 #include "compute/scientific.h"
 #include "compute/stack_commands.h"
 #include "model/commands.h"
-#include "model/key_text.h"
 #include "model/keys.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "language/key_writer.h"
 
-#include "model/key_text.h"
+#include "language/key_text.h"
 #include "model/keys.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 // The key language written: key bytes as words of the text form of keys, which the reader
-// (model/key_text.h) types back as the same keys. A record of typed keys (the tape) is so a
+// (language/key_text.h) types back as the same keys. A record of typed keys (the tape) is so a
 // text of keys itself.
 #pragma once
 

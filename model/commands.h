@@ -1,6 +1,6 @@
-// The command codes, which the state record holds, and the keys of the commands' prompts, which
-// the text form of keys reads. Everything else about a command is its row of the command table
-// (compute/command_table.h).
+// The command codes, which the state record holds, and the keys that the text form of keys reads
+// (its comment mark, the prompts' keys, the keys that end an entry). Everything else about a
+// command is its row of the command table (compute/command_table.h).
 #pragma once
 
 #include <array>
@@ -81,6 +81,10 @@ inline constexpr std::array<PromptKey, 4> prompt_keys{{
     {'[', Operand::operation_and_digit},
     {']', Operand::digit},
 }};
+
+// Begins a comment of the text form of keys where it begins a word; the command table checks
+// that no key of the calculator is lost to it.
+inline constexpr char key_text_comment_mark = '#';
 
 // The keys that end a number's entry, wherever in it they come, in the command table's order:
 // every command's key but Backspace (CLX) and "m" (CHS), which the entry editor handles itself.

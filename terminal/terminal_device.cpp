@@ -17,6 +17,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 #include <variant>
 #ifdef __linux__
 #include <linux/kd.h>
@@ -152,7 +153,7 @@ bool no_color_requested() {
 
 } // namespace
 
-TerminalDevice::TerminalDevice() {
+TerminalDevice::TerminalDevice(PasteKeys paste_keys) : paste_keys_(std::move(paste_keys)) {
     const char* terminal_name = check_terminal();
     install_signal_handlers(signal_actions_before_);
     // Only the character encoding comes from the user's locale: numbers keep the C locale's
@@ -485,7 +486,7 @@ void TerminalDevice::type_paste(const PastedText& paste) {
     if (terminal_too_small()) {
         return;
     }
-    const std::optional<std::string> keys = keys_of_paste(paste);
+    const std::optional<std::string> keys = paste_keys_(paste);
     if (!keys) {
         ring();
         return;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <termios.h>
 
 struct screen;  // ncurses' SCREEN
@@ -53,8 +54,12 @@ class TerminalDevice final : public Device {
     // A signal whose default would end the process (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1
     // and the others that can be caught) makes every later key read return Esc; SIGTSTP
     // (Ctrl-Z) gives the terminal back until the program is resumed.
+    // A paste is handed up, as text, to paste_keys, which gives the keys that it types (the
+    // device knows nothing of the text form of keys), or none for a paste that types nothing
+    // and rings the bell.
     // Throws TerminalUnavailable before anything is drawn.
-    TerminalDevice();
+    using PasteKeys = std::function<std::optional<std::string>(const PastedText&)>;
+    explicit TerminalDevice(PasteKeys paste_keys);
     ~TerminalDevice() override;
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
@@ -75,8 +80,7 @@ class TerminalDevice final : public Device {
     // The screen that present() was given last: the one the user saw when the program ended.
     const ScreenImage& latest_screen() const { return latest_; }
     // Also shows a notice while the terminal is too small for the calculator, and repaints
-    // after a resize; neither is a key. A paste is typed as the text form of keys
-    // (model/key_text.h) in one piece; one that it refuses types nothing and rings the bell.
+    // after a resize; neither is a key. A paste is typed in one piece, as paste_keys reads it.
     std::optional<std::uint8_t> read_key(KeyWait wait) override;
     bool keys_waiting() override;
     void drop_rest_of_paste() override;
@@ -158,6 +162,7 @@ class TerminalDevice final : public Device {
     bool cursor_visible_ = true;                  // as set_cursor_shape asked
     std::optional<bool> cursor_visibility_shown_; // as last sent to the terminal
 
+    PasteKeys paste_keys_;
     // A key decoded and not yet read, and where it came from.
     struct QueuedKey {
         PcKey key;

@@ -1,6 +1,5 @@
 #include "terminal/terminal_keys.h"
 
-#include "model/key_text.h"
 #include "model/keys.h"
 #include "model/utf8.h"
 #include "terminal/cp437.h"
@@ -318,19 +317,6 @@ PlainUtf8 plain_utf8(std::string_view bytes) {
 }
 
 } // namespace
-
-std::optional<std::string> keys_of_paste(const PastedText& paste) {
-    if (!paste.complete) {
-        return std::nullopt;
-    }
-    std::string keys;
-    try {
-        for_each_typed_token(paste.text, [&keys](const TypedToken& token) { keys += token.keys; });
-        return keys;
-    } catch (const KeyTextError&) {
-        return std::nullopt;
-    }
-}
 
 void KeyDecoder::feed_bytes(std::string_view bytes) {
     utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;

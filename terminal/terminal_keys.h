@@ -45,11 +45,6 @@ struct PastedText {
 
 using DecodedInput = std::variant<PcKey, PastedText>;
 
-// The key bytes that a paste types, through the text form of keys (model/key_text.h); none
-// when it is not complete or any of it cannot be typed, for typed in part it would change
-// numbers silently.
-std::optional<std::string> keys_of_paste(const PastedText& paste);
-
 // Decodes the characters of the terminal's input, as they arrive, into keys and pastes.
 class KeyDecoder {
   public:

@@ -2,8 +2,8 @@
 // device from the program's start, stack, registers and screen out.
 #include "compute/errors.h"
 #include "harness.h"
+#include "language/pasted_keys.h"
 #include "model/commands.h"
-#include "terminal/terminal_keys.h"
 #include "tests/compute_fixture.h"
 #include "tests/screen_text.h"
 

@@ -4,8 +4,8 @@
 // only where no mantissa of the entry line's 11 characters and no power of ten that it forms
 // make up that value, or where the word lies in the range and that value beyond it.
 #include "app/program.h"
+#include "language/key_text.h"
 #include "model/calc_state.h"
-#include "model/key_text.h"
 #include "persist/state_file.h"
 #include "terminal/scripted_device.h"
 #include "view/session.h"

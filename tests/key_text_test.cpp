@@ -2,10 +2,10 @@
 // numbers that those keys enter.
 #include "app/key_run.h"
 #include "harness.h"
+#include "language/key_text.h"
+#include "language/pasted_keys.h"
 #include "model/calc_state.h"
-#include "model/key_text.h"
 #include "persist/state_file.h"
-#include "terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The text form of keys, written: whatever the keys of a command, the reader types back
 // exactly those keys from the text, alone and after other commands' lines.
+#include "language/key_text.h"
 #include "language/key_writer.h"
-#include "model/key_text.h"
 #include "model/keys.h"
 
 #include <gtest/gtest.h>

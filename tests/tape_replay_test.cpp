@@ -6,7 +6,7 @@
 #include "app/program.h"
 #include "app/tape.h"
 #include "compute/command_table.h"
-#include "model/key_text.h"
+#include "language/key_text.h"
 #include "model/keys.h"
 #include "persist/state_file.h"
 #include "terminal/scripted_device.h"

@@ -41,10 +41,6 @@
 
 namespace rpn {
 
-// Begins a comment where it begins a word; the command table checks that no key of the
-// calculator is lost to it.
-inline constexpr char key_text_comment_mark = '#';
-
 // A place in a text: its line and column, both from 1. Columns count characters, not bytes:
 // a UTF-8 character takes one.
 struct TextPlace {

@@ -1,4 +1,4 @@
-#include "model/key_text.h"
+#include "language/key_text.h"
 
 #include "model/commands.h"
 #include "model/keys.h"
