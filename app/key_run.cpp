@@ -205,8 +205,12 @@ class KeyRun final : public ReportListener {
         keys_read_ += token.keys;
         token.keys = std::string();
         words_read_ += token.continued ? 0 : 1;
-        tokens_read_.push_back(
-            {std::move(token), keys_begin, device_.keys_read() + keys_read_.size(), words_read_});
+        // Made in place: a token's record is moved once, not twice.
+        TokenKeys& read = tokens_read_.emplace_back();
+        read.token = std::move(token);
+        read.keys_begin = keys_begin;
+        read.keys_end = device_.keys_read() + keys_read_.size();
+        read.word_number = words_read_;
     }
 
     struct TokenKeys {

@@ -326,6 +326,9 @@ bool spells_name(std::string_view word, std::string_view name) {
 // The reason for refusing a word that spells a key's name; nothing for any other word.
 std::optional<std::string> spelt_name_refusal(std::string_view word) {
     constexpr std::string_view spelt_name = "a key's name without its brackets; ";
+    if (!is_letter(word.front())) {
+        return std::nullopt; // most words, at once
+    }
     for (const NamedKey& named : named_key_table) {
         if (spells_name(word, named.name.substr(1, named.name.size() - 2))) {
             return std::string(spelt_name) + "write " + std::string(named.name) + " for the key";
