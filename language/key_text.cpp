@@ -323,22 +323,33 @@ bool spells_name(std::string_view word, std::string_view name) {
     });
 }
 
-// The reason for refusing a word that spells a key's name; nothing for any other word.
-std::optional<std::string> spelt_name_refusal(std::string_view word) {
-    constexpr std::string_view spelt_name = "a key's name without its brackets; ";
-    if (!is_letter(word.front())) {
+// The name, "<Enter>" or "Tab", that the word spells without its brackets, if any.
+std::optional<std::string_view> spelt_key_name(std::string_view word) {
+    if (word.empty() || !is_letter(word.front())) {
         return std::nullopt; // most words, at once
     }
     for (const NamedKey& named : named_key_table) {
         if (spells_name(word, named.name.substr(1, named.name.size() - 2))) {
-            return std::string(spelt_name) + "write " + std::string(named.name) + " for the key";
+            return named.name;
         }
     }
     if (spells_name(word, key_without_name)) {
-        return std::string(spelt_name) + "the calculator has no " + std::string(key_without_name) +
-               " key";
+        return key_without_name;
     }
     return std::nullopt;
+}
+
+// The reason for refusing a word that spells a key's name; nothing for any other word.
+std::optional<std::string> spelt_name_refusal(std::string_view word) {
+    const std::optional<std::string_view> name = spelt_key_name(word);
+    if (!name) {
+        return std::nullopt;
+    }
+    const std::string reason = "a key's name without its brackets; ";
+    if (*name == key_without_name) {
+        return reason + "the calculator has no " + std::string(key_without_name) + " key";
+    }
+    return reason + "write " + std::string(*name) + " for the key";
 }
 
 constexpr std::string_view unknown_name =
@@ -904,6 +915,10 @@ std::vector<TypedToken> read_key_text(std::string_view text) {
 
 bool reads_as_number(std::string_view word) {
     return read_number(word).has_value() || is_grouped_number(word);
+}
+
+bool spells_key_name(std::string_view word) {
+    return spelt_key_name(word).has_value();
 }
 
 std::string keys_of(const std::vector<TypedToken>& tokens) {

@@ -183,6 +183,10 @@ std::span<const NamedKey> named_keys();
 // words that do not type their characters one by one.
 bool reads_as_number(std::string_view word);
 
+// Whether a word spells a key's name without its brackets, in any case ("Enter", "bs", "Tab"):
+// the text form refuses it rather than type its letters as commands.
+bool spells_key_name(std::string_view word);
+
 // All the keys of the tokens, in order.
 std::string keys_of(const std::vector<TypedToken>& tokens);
 

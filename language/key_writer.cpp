@@ -53,9 +53,11 @@ void append_key_text(std::string& text, std::string_view keys) {
             text += name_of(key);
         }
     }
-    // Only the word after the last blank can read as a number: a "<" ends no number.
+    // Only the word after the last blank can read as a number, or spell a key's name, which the
+    // reader refuses ("bs": b refused, then the sine): a "<" ends neither.
     const std::size_t last_word = std::max(word_start, text.rfind(' ') + 1);
-    if (text.size() - last_word > 1 && reads_as_number(std::string_view(text).substr(last_word))) {
+    const std::string_view word = std::string_view(text).substr(last_word);
+    if (word.size() > 1 && (reads_as_number(word) || spells_key_name(word))) {
         text.insert(text.size() - 1, 1, ' ');
     }
 }

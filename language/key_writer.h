@@ -17,7 +17,8 @@ bool is_writable_key(std::uint8_t key);
 // Appends the text of the keys of one command, which must all be writable, and none a "#" at
 // the start. The text is one word, with a blank after a "<" before a letter (which would begin
 // a key's name), and before the last key where the word would read as a number (SCI's "E" and
-// its digit after a mantissa: "664E 6"); after a "<" and at a prompt a blank types nothing.
+// its digit after a mantissa: "664E 6") or spell a key's name ("b s"); after a "<", at a
+// prompt and after a refused key at a new entry a blank types nothing.
 // Where the text before it leaves no number being typed, the reader types exactly the keys,
 // provided that they leave no number under way either: their last key is a command's, or a
 // prompt's answer.

@@ -34,6 +34,8 @@ TEST(KeyWriter, WritesTheKeysOfACommandAsTheReaderTypesThem) {
         {"two exponents, no number", "1.5e3E2", "1.5e3E2"},
         {"after grouping commas", "1,2E5", "1,2E 5"},
         {"a sign and an exponent", "5me3m<", "5me3m<"},
+        {"a key's name spelt: b refused, then the sine", "bs", "b s"},
+        {"in any case", "BS", "B S"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
