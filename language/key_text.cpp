@@ -1,5 +1,6 @@
 #include "language/key_text.h"
 
+#include "language/number_keys.h"
 #include "model/commands.h"
 #include "model/keys.h"
 #include "model/utf8.h"
@@ -7,8 +8,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <span>
 #include <utility>
@@ -33,21 +32,6 @@ constexpr std::string_view entry_closing_keys = "\\\\";
 constexpr char first_graphic = '!';
 constexpr char last_graphic = '~';
 
-// The largest exponent that the exponent entry's digits can write: all nines.
-constexpr long long largest_exponent = [] {
-    long long power = 1;
-    for (int digit = 0; digit < exponent_max_digits; ++digit) {
-        power *= 10;
-    }
-    return power - 1;
-}();
-// The largest power of ten that the entry line forms without an error: beyond it the power
-// itself lies outside the double range (its natural logarithm beyond 709.78), and the entry
-// reports OVERFLOW or UNDERFLOW.
-constexpr long long largest_power_of_ten = 308;
-// Exponents written in a number are counted no further: far beyond any form that fits.
-constexpr long long exponent_limit = 1'000'000'000;
-
 constexpr std::array<NamedKey, 4> named_key_table{{
     {"<Enter>", key_enter},
     {"<Backspace>", key_backspace},
@@ -61,236 +45,6 @@ bool is_blank(char byte) {
 
 bool is_letter(char character) {
     return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
-}
-
-// A number as written: its value is the digits, read as a whole number, times ten to the
-// power of the exponent.
-struct WrittenNumber {
-    bool negative = false;
-    std::string digits;
-    long long exponent = 0;
-};
-
-// The token read as a number of the C locale's form: an optional sign, digits with an
-// optional point (at least one digit), and an optional e or E with an optional sign and digits.
-// Takes a sign at the place, if there is one: whether it is a minus.
-bool read_sign(std::string_view token, std::size_t& at) {
-    if (at < token.size() && (token[at] == '-' || token[at] == '+')) {
-        return token[at++] == '-';
-    }
-    return false;
-}
-
-// The exponent at the place: 0 where there is none, nothing for an "e" without digits.
-std::optional<long long> read_exponent(std::string_view token, std::size_t& at) {
-    if (at == token.size() || (token[at] != 'e' && token[at] != 'E')) {
-        return 0;
-    }
-    ++at;
-    const bool negative = read_sign(token, at);
-    const std::size_t exponent_start = at;
-    long long exponent = 0;
-    for (; at < token.size() && is_digit(token[at]); ++at) {
-        exponent = std::min(exponent * 10 + (token[at] - '0'), exponent_limit);
-    }
-    if (at == exponent_start) {
-        return std::nullopt;
-    }
-    return negative ? -exponent : exponent;
-}
-
-std::optional<WrittenNumber> read_number(std::string_view token) {
-    WrittenNumber number;
-    std::size_t at = 0;
-    number.negative = read_sign(token, at);
-    long long fraction_digits = 0;
-    bool point_seen = false;
-    for (; at < token.size() && (is_digit(token[at]) || (token[at] == '.' && !point_seen)); ++at) {
-        if (token[at] == '.') {
-            point_seen = true;
-        } else {
-            number.digits += token[at];
-            fraction_digits += point_seen ? 1 : 0;
-        }
-    }
-    if (number.digits.empty()) {
-        return std::nullopt;
-    }
-    const std::optional<long long> exponent = read_exponent(token, at);
-    if (!exponent || at != token.size()) {
-        return std::nullopt;
-    }
-    number.exponent = *exponent - fraction_digits;
-    return number;
-}
-
-// Leading zeros and trailing zeros go, the trailing ones into the exponent; zero keeps no
-// digits.
-void strip_zeros(WrittenNumber& number) {
-    number.digits.erase(0, number.digits.find_first_not_of('0'));
-    while (!number.digits.empty() && number.digits.back() == '0') {
-        number.digits.pop_back();
-        ++number.exponent;
-    }
-}
-
-// Rounds to the digits that the main entry line holds, half away from zero.
-void round_to_entry_digits(WrittenNumber& number) {
-    const std::size_t kept = main_entry_max_chars;
-    if (number.digits.size() <= kept) {
-        return;
-    }
-    const bool round_up = number.digits[kept] >= '5';
-    number.exponent += static_cast<long long>(number.digits.size() - kept);
-    number.digits.resize(kept);
-    if (round_up) {
-        std::size_t at = kept;
-        while (at > 0 && number.digits[at - 1] == '9') {
-            number.digits[--at] = '0';
-        }
-        if (at == 0) {
-            number.digits.insert(number.digits.begin(), '1');
-        } else {
-            ++number.digits[at - 1];
-        }
-    }
-    strip_zeros(number);
-}
-
-// The length of the text that writes digits × 10^exponent without an exponent.
-long long plain_length(const std::string& digits, long long exponent) {
-    const auto length = static_cast<long long>(digits.size());
-    if (exponent >= 0) {
-        return length + exponent;
-    }
-    return -exponent < length ? length + 1 : -exponent + 1;
-}
-
-// digits × 10^exponent without an exponent; the caller has checked its length.
-std::string plain_text(const std::string& digits, long long exponent) {
-    if (exponent >= 0) {
-        return digits + std::string(static_cast<std::size_t>(exponent), '0');
-    }
-    const auto fraction_digits = static_cast<std::size_t>(-exponent);
-    if (fraction_digits < digits.size()) {
-        std::string text = digits;
-        text.insert(digits.size() - fraction_digits, 1, '.');
-        return text;
-    }
-    std::string text(1 + fraction_digits - digits.size(), '0');
-    text.front() = '.';
-    return text + digits;
-}
-
-// digits × 10^exponent as a mantissa and a power of ten that the entry line types, with the
-// power within ±power_limit; nothing when no mantissa of the field's length makes it up. The
-// power nearest to the exponent leaves the fewest characters for the mantissa.
-std::optional<std::string> exponent_form(const std::string& digits, long long exponent,
-                                         long long power_limit, const std::string& sign) {
-    const long long power = std::clamp(exponent, -power_limit, power_limit);
-    if (plain_length(digits, exponent - power) > main_entry_max_chars) {
-        return std::nullopt;
-    }
-    return plain_text(digits, exponent - power) + sign + "e" +
-           std::to_string(power < 0 ? -power : power) + (power < 0 ? "m" : "");
-}
-
-// Whether digits × 10^exponent, nonzero, rounds to a finite nonzero double.
-bool within_double_range(const std::string& digits, long long exponent) {
-    const std::string text = digits + "e" + std::to_string(exponent);
-    const double value = std::strtod(text.c_str(), nullptr);
-    return value != 0 && std::isfinite(value);
-}
-
-// Whether rounding to the entry line's digits takes the number, nonzero and of the double
-// range, beyond the range: from 1.79769313485e308 to the largest double, which round to
-// 1.7976931349e308.
-bool rounds_out_of_range(const WrittenNumber& number) {
-    if (static_cast<long long>(number.digits.size()) + number.exponent <= largest_power_of_ten) {
-        return false; // below 1e308
-    }
-    WrittenNumber rounded = number;
-    round_to_entry_digits(rounded);
-    return within_double_range(number.digits, number.exponent) &&
-           !within_double_range(rounded.digits, rounded.exponent);
-}
-
-// The keys that enter the number in another form than the word's: without an exponent where
-// the entry line holds it so, which the calculator reads exactly, else with a power of ten
-// that the entry line forms. A number outside the double range takes any power that the
-// exponent's digits write, for the entry's OVERFLOW or UNDERFLOW. Otherwise no form types
-// it: the reason.
-struct Refusal {
-    std::string_view reason;
-};
-std::variant<std::string, Refusal> number_keys(WrittenNumber number) {
-    strip_zeros(number);
-    const std::string sign = number.negative ? "m" : "";
-    if (number.digits.empty()) {
-        return "0" + sign;
-    }
-    if (rounds_out_of_range(number)) {
-        return Refusal{"a number that the entry line cannot type: rounded to 11 digits, it lies "
-                       "beyond the largest double, 1.7976931348e308"};
-    }
-    round_to_entry_digits(number);
-    if (plain_length(number.digits, number.exponent) <= main_entry_max_chars) {
-        return plain_text(number.digits, number.exponent) + sign;
-    }
-    if (const auto keys =
-            exponent_form(number.digits, number.exponent, largest_power_of_ten, sign)) {
-        return *keys;
-    }
-    if (within_double_range(number.digits, number.exponent)) {
-        return Refusal{"a number that the entry line cannot type: below 1e-298 it takes "
-                       "fewer digits, and none below 1e-318"};
-    }
-    if (const auto keys = exponent_form(number.digits, number.exponent, largest_exponent, sign)) {
-        return *keys;
-    }
-    return Refusal{"a number out of the range that the entry line can type"};
-}
-
-// A number word that the entry line holds as written: an optional minus sign, then digits
-// with at most one point, one digit at least, no exponent, at most the field's length.
-bool is_typed_as_written(std::string_view word) {
-    const std::string_view unsigned_word = word.substr(word.starts_with('-') ? 1 : 0);
-    if (unsigned_word.size() > static_cast<std::size_t>(main_entry_max_chars)) {
-        return false;
-    }
-    bool digit_seen = false;
-    bool point_seen = false;
-    for (const char character : unsigned_word) {
-        if (character == '.' && !point_seen) {
-            point_seen = true;
-        } else if (is_digit(character)) {
-            digit_seen = true;
-        } else {
-            return false;
-        }
-    }
-    return digit_seen;
-}
-
-// Such a word types its characters, its minus sign as "m" after them.
-std::string keys_as_written(std::string_view word) {
-    if (!word.starts_with('-')) {
-        return std::string(word);
-    }
-    std::string keys(word.substr(1));
-    keys += 'm';
-    return keys;
-}
-
-// A token that would be a number without its commas: 1,234.5 is meant as a number, and
-// typed as keys it would silently lose its commas.
-bool is_grouped_number(std::string_view token) {
-    if (token.find(',') == std::string_view::npos) {
-        return false;
-    }
-    std::string without_commas(token);
-    std::erase(without_commas, ',');
-    return read_number(without_commas).has_value();
 }
 
 // A "<" before a letter begins a key name, which runs over letters to a ">"; a name that is
@@ -417,16 +171,16 @@ void refuse_ungraphic_characters(std::string_view text, std::string_view word, T
 
 WordKeys word_keys(std::string_view word, TextPlace place) {
     refuse_ungraphic_characters(word, word, place);
-    if (is_typed_as_written(word)) {
-        return {keys_as_written(word), false, true};
+    WordKeys keys;
+    const NumberWord number = number_word(word, keys.keys);
+    if (number.form == NumberForm::refused) {
+        throw KeyTextError(std::string(word), place, std::string(word),
+                           std::string(number.refusal));
     }
-    if (const std::optional<WrittenNumber> number = read_number(word)) {
-        std::variant<std::string, Refusal> keys = number_keys(*number);
-        if (const Refusal* refusal = std::get_if<Refusal>(&keys)) {
-            throw KeyTextError(std::string(word), place, std::string(word),
-                               std::string(refusal->reason));
-        }
-        return {std::get<std::string>(std::move(keys)), true, true};
+    if (number.form != NumberForm::none) {
+        keys.retyped_number = number.form == NumberForm::retyped;
+        keys.number = true;
+        return keys;
     }
     if (is_grouped_number(word)) {
         throw KeyTextError(std::string(word), place, std::string(word),
@@ -435,7 +189,6 @@ WordKeys word_keys(std::string_view word, TextPlace place) {
     if (const std::optional<std::string> refusal = spelt_name_refusal(word)) {
         throw KeyTextError(std::string(word), place, std::string(word), *refusal);
     }
-    WordKeys keys;
     append_character_keys(word, word, place, keys.keys);
     return keys;
 }
@@ -488,156 +241,6 @@ bool edits_a_number(std::string_view keys) {
            (keys.front() == 'm' || keys.front() == 'e' || keys.front() == key_backspace);
 }
 
-// The entry line, or a prompt that waits for its digit or for STO's operation or digit.
-enum class KeyPlace : std::uint8_t { entry, digit_prompt, operation_prompt };
-
-// Indexed by key: where a command key typed at the entry line leaves the calculator, as the
-// keys of the prompts say.
-constexpr std::array<KeyPlace, 256> place_after_command = [] {
-    std::array<KeyPlace, 256> places{};
-    for (const PromptKey& prompt : prompt_keys) {
-        places[prompt.key] = prompt.operand == Operand::operation_and_digit
-                                 ? KeyPlace::operation_prompt
-                                 : KeyPlace::digit_prompt;
-    }
-    return places;
-}();
-
-// Indexed by key: the keys that end an entry, wherever in it they come.
-constexpr std::array<bool, 256> ends_entry_key = [] {
-    std::array<bool, 256> ends{};
-    for (const char key : keys_that_end_entry) {
-        ends[static_cast<unsigned char>(key)] = true;
-    }
-    return ends;
-}();
-
-} // namespace
-
-// A field of the entry line, the main one or the exponent's, as the editor keeps it: its text
-// (a sign, digits and a point) tells what a digit, the point, the sign and Backspace do next.
-class FieldText {
-  public:
-    FieldText(std::size_t max_chars, bool takes_point)
-        : max_chars_(max_chars), takes_point_(takes_point) {}
-
-    bool empty() const { return text_.empty(); }
-    // Takes a digit or a point, if the field accepts it.
-    bool accept(std::uint8_t key) {
-        const bool point = key == '.' && takes_point_ && text_.find('.') == std::string::npos;
-        if ((!is_digit(key) && !point) || text_.size() >= max_chars_) {
-            return false;
-        }
-        text_ += static_cast<char>(key);
-        return true;
-    }
-    void change_sign() {
-        if (text_.starts_with('-')) {
-            text_.erase(0, 1);
-        } else {
-            text_.insert(0, 1, '-');
-        }
-    }
-    void erase_last() {
-        if (!text_.empty()) {
-            text_.pop_back();
-        }
-    }
-    void begin_with(char digit) { text_.assign(1, digit); }
-    void clear() { text_.clear(); }
-
-  private:
-    std::string text_; // at most max_chars_ characters and a sign: never on the heap
-    std::size_t max_chars_;
-    bool takes_point_;
-};
-
-// Where the keys typed so far leave the calculator, as far as the next key's meaning goes: at
-// the entry line, with or without a number being typed there, or at a prompt. At the entry
-// line it follows the editor's rules, so that a number stays under way after keys that edit it
-// or that the editor refuses: "12<BS>" leaves 1 being typed.
-class KeyPosition {
-  public:
-    void type(std::string_view keys) {
-        for (const char key : keys) {
-            type(static_cast<std::uint8_t>(key));
-        }
-    }
-    // A number has been begun at the entry line, and a digit or point typed now would go on
-    // with it.
-    bool number_under_way() const { return at_ == KeyPlace::entry && number_begun_; }
-
-  private:
-    void type(std::uint8_t key) {
-        if (at_ == KeyPlace::operation_prompt && register_operation_for_key(key) != nullptr) {
-            at_ = KeyPlace::digit_prompt;
-        } else if (at_ != KeyPlace::entry) {
-            // A prompt takes its digit and passes over other keys.
-            if (is_digit(key)) {
-                at_ = KeyPlace::entry;
-            }
-        } else if (ends_entry_key[key] || (key == 'm' && mantissa_.empty() && !in_exponent_)) {
-            // m on an empty line is CHS, a command.
-            end_entry(key);
-        } else if (in_exponent_) {
-            type_in_exponent(key);
-        } else {
-            type_in_mantissa(key);
-        }
-    }
-
-    void type_in_mantissa(std::uint8_t key) {
-        if (mantissa_.accept(key)) {
-            number_begun_ = true;
-        } else if (key == 'm') {
-            mantissa_.change_sign();
-        } else if (key == 'e') {
-            if (mantissa_.empty()) {
-                mantissa_.begin_with('1');
-            }
-            number_begun_ = true;
-            in_exponent_ = true;
-        } else if (key == key_backspace) {
-            // Backspace that leaves the field empty cancels the entry.
-            mantissa_.erase_last();
-            if (mantissa_.empty()) {
-                end_entry(key);
-            }
-        }
-        // Any other key is refused, and the number goes on.
-    }
-
-    void type_in_exponent(std::uint8_t key) {
-        if (exponent_.accept(key)) {
-            return;
-        }
-        if (key == 'm') {
-            exponent_.change_sign();
-        } else if (key == key_backspace) {
-            // Backspace that leaves the exponent empty closes it, and the mantissa goes on.
-            exponent_.erase_last();
-            in_exponent_ = !exponent_.empty();
-        }
-    }
-
-    void end_entry(std::uint8_t key) {
-        number_begun_ = false;
-        in_exponent_ = false;
-        mantissa_.clear();
-        exponent_.clear();
-        at_ = place_after_command[key];
-    }
-
-    KeyPlace at_ = KeyPlace::entry;
-    // Whether the entry has accepted anything: its end enters what was typed.
-    bool number_begun_ = false;
-    FieldText mantissa_{static_cast<std::size_t>(main_entry_max_chars), true};
-    bool in_exponent_ = false;
-    FieldText exponent_{static_cast<std::size_t>(exponent_max_digits), false};
-};
-
-namespace {
-
 // What the blank before the next word types, the keys of which are given. Enter where the
 // keys so far leave a number being typed that the next word's digits would go on with. Where
 // that number is one that the text form typed in another form than its word's, the keys that
@@ -682,9 +285,7 @@ KeySource key_source(const TypedToken& token, std::size_t key) {
             {token.place.line, token.place.column + token.piece_column + at}};
 }
 
-KeyTextReader::KeyTextReader(TokenSink each)
-    : each_(std::move(each)), position_(std::make_unique<KeyPosition>()) {}
-KeyTextReader::~KeyTextReader() = default;
+KeyTextReader::KeyTextReader(TokenSink each) : each_(std::move(each)) {}
 
 void KeyTextReader::read(std::string_view block) {
     take(block, false);
@@ -802,9 +403,9 @@ void KeyTextReader::pass_blank(char blank) {
 // A held token is given once the next word's keys tell what the blank before it types.
 void KeyTextReader::give_held_before(std::string_view next_keys) {
     if (holding_) {
-        const std::string_view between = keys_between(*position_, held_retyped_number_, next_keys);
+        const std::string_view between = keys_between(position_, held_retyped_number_, next_keys);
         held_.keys += between;
-        position_->type(between);
+        position_.type(between);
         give_held();
     }
 }
@@ -816,7 +417,7 @@ void KeyTextReader::end_word() {
     }
     WordKeys keys = word_keys(word_, word_place_);
     give_held_before(keys.keys);
-    position_->type(keys.keys);
+    position_.type(keys.keys);
     held_.token.assign(word_);
     word_.clear();
     held_.place = word_place_;
@@ -829,7 +430,7 @@ void KeyTextReader::end_word() {
     holding_ = true;
     // Without a number under way the blank after the token types nothing, whatever follows:
     // the token goes at once, so that the last word that a pipe gives (an Esc) is typed.
-    if (!position_->number_under_way()) {
+    if (!position_.number_under_way()) {
         give_held();
     }
 }
@@ -864,7 +465,7 @@ void KeyTextReader::give_piece(bool word_ends) {
     if (!piece.continued) {
         give_held_before(piece.keys);
     }
-    position_->type(piece.keys);
+    position_.type(piece.keys);
     each_(std::move(piece));
     long_word_column_ += end;
     word_.erase(0, end);
@@ -875,7 +476,7 @@ void KeyTextReader::give_piece(bool word_ends) {
 void KeyTextReader::end_long_word() {
     give_piece(true);
     long_word_ = false;
-    if (position_->number_under_way()) {
+    if (position_.number_under_way()) {
         held_ = {.token = long_word_head_,
                  .place = word_place_,
                  .keys = {},
@@ -914,7 +515,7 @@ std::vector<TypedToken> read_key_text(std::string_view text) {
 }
 
 bool reads_as_number(std::string_view word) {
-    return read_number(word).has_value() || is_grouped_number(word);
+    return is_number_word(word) || is_grouped_number(word);
 }
 
 bool spells_key_name(std::string_view word) {

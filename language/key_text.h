@@ -21,18 +21,21 @@
 //     that the exponent's three digits write, and the entry reports OVERFLOW or UNDERFLOW. A
 //     number for which no such form exists is refused: 11 significant digits below 1e-298,
 //     fewer below 1e-309, anything below 1e-318 or from 1e1010 on, and the largest doubles,
-//     from 1.79769313485e308, whose 11 digits lie beyond the range.
+//     from 1.79769313485e308, whose 11 digits lie beyond the range (language/number_keys.h).
+//     A word longer than 4096 characters is no number.
 //   - <Enter>, <Backspace> (or <BS>) and <Esc> name those keys, inside a word too. A "<"
 //     before a letter begins a name; one that is not closed by ">" after its letters, or names
-//     no key, is refused. Any other "<" is the R->D key.
+//     no key, is refused. Any other "<" is the R->D key. A word that spells a key's name
+//     without its brackets, in any case ("Enter", "bs", "Tab"), is refused.
 //   - Any other word types its characters, exactly as written: "f2" is FIX 2, "3+4*" is 3, +,
 //     4 and *.
 #pragma once
 
+#include "language/key_position.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -96,9 +99,6 @@ class KeyTextError : public std::runtime_error {
     TextPlace place_;
 };
 
-// Where keys leave the calculator, as far as the text form's rules go (key_text.cpp).
-class KeyPosition;
-
 // Reads a text given in blocks, of any size, as its tokens with their keys, in order. Where a
 // token leaves a number under way, its keys are known only once the next word's are (what the
 // blank after it types depends on what follows), so it is given once the next one has been
@@ -109,7 +109,6 @@ class KeyTextReader {
   public:
     using TokenSink = std::function<void(TypedToken&&)>;
     explicit KeyTextReader(TokenSink each);
-    ~KeyTextReader();
 
     // The next block of the text; a word may run on from one block into the next. Throws
     // KeyTextError for a token that cannot be typed, once every token before it has been
@@ -156,7 +155,7 @@ class KeyTextReader {
     bool held_retyped_number_ = false;
     // Where the keys given and held leave the calculator, as far as the next key's meaning
     // goes: the keys of the blank after the held token depend on it.
-    std::unique_ptr<KeyPosition> position_;
+    KeyPosition position_;
 };
 
 // The tokens of the text, each with its keys, in order. Throws KeyTextError for the first
