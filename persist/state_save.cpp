@@ -20,6 +20,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -374,6 +375,16 @@ std::optional<std::string> keep_attributes(int fd, int replaced_fd) {
     return failure;
 }
 
+// The kept bits of a mode in octal, at least four digits, as chmod takes them.
+std::string mode_text(mode_t mode) {
+    std::array<char, 8> digits{};
+    const std::to_chars_result written =
+        std::to_chars(digits.data(), digits.data() + digits.size(),
+                      static_cast<unsigned>(mode & kept_mode_bits), 8);
+    const std::string text(digits.data(), written.ptr);
+    return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
+}
+
 // Whether the new file has the replaced one's mode: the system drops setgid, unasked, for a
 // user outside the file's group.
 std::optional<std::string> check_mode(int fd, const struct stat& replaced) {
@@ -384,11 +395,8 @@ std::optional<std::string> check_mode(int fd, const struct stat& replaced) {
     if ((made.st_mode & kept_mode_bits) == (replaced.st_mode & kept_mode_bits)) {
         return std::nullopt;
     }
-    char modes[32];
-    std::snprintf(modes, sizeof modes, "%04o cannot be kept (it would be %04o)",
-                  static_cast<unsigned>(replaced.st_mode & kept_mode_bits),
-                  static_cast<unsigned>(made.st_mode & kept_mode_bits));
-    return "its mode " + std::string(modes);
+    return "its mode " + mode_text(replaced.st_mode) + " cannot be kept (it would be " +
+           mode_text(made.st_mode) + ")";
 }
 
 // The new file of one save, from its making beside the target to its rename over it. Until it
