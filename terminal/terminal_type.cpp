@@ -13,6 +13,11 @@ namespace {
 
 // Curses keeps coordinates in this type, and cannot open a larger screen.
 constexpr int largest_curses_side = std::numeric_limits<NCURSES_SIZE_T>::max();
+// Curses keeps three screens of the terminal's size, some 80 bytes a cell in all, and the
+// system lends the memory before it is touched: 30000 x 30000 would grow for minutes towards
+// 72 GB before any shortage is said. Two million cells (2048 x 1024) take about 170 MB, more
+// than any terminal on a real display needs.
+constexpr long long largest_screen_cells = 2048LL * 1024;
 
 bool set_in_environment(const char* name) {
     const char* value = std::getenv(name);
@@ -36,7 +41,8 @@ std::string terminal_type_problem(const char* type, int terminal_fd) {
     if (!can_move_cursor) {
         return std::string("terminal type '") + type + "' cannot move the cursor";
     }
-    if (row_count > largest_curses_side || column_count > largest_curses_side) {
+    if (row_count > largest_curses_side || column_count > largest_curses_side ||
+        static_cast<long long>(row_count) * column_count > largest_screen_cells) {
         return terminal_size_text(row_count, column_count) +
                " is larger than the calculator can use";
     }

@@ -7,8 +7,9 @@
 namespace rpn {
 
 // Why the terminal, of the type given, cannot show the calculator (terminfo does not know the
-// type, it cannot move the cursor, as "dumb" cannot, or its size is more than curses can
-// hold), or empty when it can. terminal_fd is the terminal that the type describes.
+// type, it cannot move the cursor, as "dumb" cannot, or its size is more than curses can hold
+// or should take memory for), or empty when it can. terminal_fd is the terminal that the type
+// describes.
 std::string terminal_type_problem(const char* type, int terminal_fd);
 
 // The terminal's size for messages, columns by rows, with LINES and COLUMNS named when they

@@ -96,8 +96,9 @@ wait_until "the calculator to refuse" status_written
 wait_for_text "rpncalc: terminal type 'dumb' cannot move the cursor"
 expect_state_file_untouched "a run on a dumb terminal"
 
-# A size that curses cannot hold, or one it has no memory for (1 GB here), is named as the
-# reason, not the terminal.
+# A size that curses cannot hold, one whose screens would take gigabytes (which the system
+# lends at once and curses then fills for minutes), or one it has no memory for (100 MB
+# here), is named as the reason, not the terminal.
 expect_size_refused() {
     wait_until "the calculator to refuse $1" status_written
     [ "$(cat "$WORK/status")" = "exit=1" ] || fail "$(cat "$WORK/status") with $1"
@@ -107,11 +108,14 @@ expect_size_refused() {
 start_calculator LINES=99999 COLUMNS=99999
 expect_size_refused "LINES=99999" \
     "a terminal of 99999 x 99999 (as LINES and COLUMNS give it) is larger"
-printf '#!/bin/sh\nulimit -v 1000000\nexec "%s" "$@"\n' "$BIN" >"$WORK/limited"
+start_calculator LINES=30000 COLUMNS=30000
+expect_size_refused "LINES=30000" \
+    "a terminal of 30000 x 30000 (as LINES and COLUMNS give it) is larger"
+printf '#!/bin/sh\nulimit -v 100000\nexec "%s" "$@"\n' "$BIN" >"$WORK/limited"
 chmod +x "$WORK/limited"
 real_binary=$BIN
-BIN=$WORK/limited start_calculator LINES=20000 COLUMNS=20000
-expect_size_refused "LINES=20000 and 1 GB" \
-    "not enough memory for a terminal of 20000 x 20000 (as LINES and"
+BIN=$WORK/limited start_calculator LINES=1400 COLUMNS=1400
+expect_size_refused "LINES=1400 and 100 MB" \
+    "not enough memory for a terminal of 1400 x 1400 (as LINES and"
 BIN=$real_binary
 exit 0
