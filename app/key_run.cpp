@@ -48,9 +48,8 @@ constexpr std::array<KeyWarningText, 3> key_warning_texts{{
 static_assert(static_cast<std::size_t>(UnusedKey::field_full) + 1 == key_warning_texts.size());
 
 // The keys of one kind of warning in one word, said in one warning once the run has gone past
-// them, so that a word of refused keys gives one line however long it is.
+// the word, so that a word of refused keys gives one line however long it is.
 struct RefusedKeys {
-    std::size_t word_number = 0; // in the text, from 1
     UnusedKey kind = UnusedKey::refused;
     std::string first_key_place;
     std::size_t count = 0;
@@ -93,16 +92,16 @@ class KeyRun final : public ReportListener {
 
     RunGoesOn key_unused(UnusedKey why, std::uint8_t) override { return warn_of_key(why); }
 
-    // The warning for the last unused keys of one kind in a word, unless it has been said.
+    // The warnings for the last word's unused keys, unless they have been said.
     void say_refused_keys() {
-        if (refused_) {
-            const KeyWarningText& text = key_warning_texts[static_cast<int>(refused_->kind)];
-            print_error("warning: " + refused_->first_key_place + ": " +
-                        (refused_->count == 1 ? std::string(text.one_key)
-                                              : std::to_string(refused_->count) + " " +
-                                                    std::string(text.after_count)));
-            refused_.reset();
+        for (const RefusedKeys& keys : refused_) {
+            const KeyWarningText& text = key_warning_texts[static_cast<int>(keys.kind)];
+            print_error("warning: " + keys.first_key_place + ": " +
+                        (keys.count == 1
+                             ? std::string(text.one_key)
+                             : std::to_string(keys.count) + " " + std::string(text.after_count)));
         }
+        refused_.clear();
     }
 
   private:
@@ -112,11 +111,16 @@ class KeyRun final : public ReportListener {
                         std::string(key_warning_texts[static_cast<int>(kind)].one_key));
         }
         const std::size_t word_number = last_key_token()->word_number;
-        if (!refused_ || refused_->word_number != word_number || refused_->kind != kind) {
+        if (word_number != refused_word_number_) {
             say_refused_keys();
-            refused_ = RefusedKeys{word_number, kind, last_key_place()};
+            refused_word_number_ = word_number;
         }
-        ++refused_->count;
+        auto keys = std::find_if(refused_.begin(), refused_.end(),
+                                 [kind](const RefusedKeys& tally) { return tally.kind == kind; });
+        if (keys == refused_.end()) {
+            keys = refused_.insert(keys, RefusedKeys{kind, last_key_place()});
+        }
+        ++keys->count;
         return RunGoesOn::yes;
     }
 
@@ -255,7 +259,10 @@ class KeyRun final : public ReportListener {
     // The tokens of the blocks being read, and their keys, on their way to the device.
     std::vector<TokenKeys> tokens_read_;
     std::string keys_read_;
-    std::optional<RefusedKeys> refused_;
+    // The unused keys of one word, one tally for each kind, in the order of their first keys:
+    // keys of two kinds that take turns still give a line for each kind.
+    std::vector<RefusedKeys> refused_;
+    std::size_t refused_word_number_ = 0; // of the word whose keys refused_ counts, from 1
     ScriptedDevice device_;
     std::optional<std::string> stop_message_;
 };

@@ -255,6 +255,12 @@ check "keys passed over and refused in one word, each counted" 0 "2.0" \
     "rpncalc: warning: line 1, column 1: 'Q' in 'QQfxy1': 2 keys refused
 rpncalc: warning: line 1, column 4: 'x' in 'QQfxy1': 2 keys passed over by the prompt" \
     --no-state -k 'QQfxy1 2'
+# Keys of two kinds taking turns in one word still give one warning for each kind, so that
+# a long word gives a line or two and not a line for each key.
+check "refused and dropped keys taking turns, each kind counted once" 0 "1.2345678901e+10" \
+    "rpncalc: warning: line 1, column 12: 'q' in '12345678901$(printf 'q2%.0s' {1..14})…': 20 keys refused
+rpncalc: warning: line 1, column 13: '2' in '12345678901$(printf 'q2%.0s' {1..14})…': 20 digits dropped: the number is full" \
+    --no-state -k "12345678901$(printf 'q2%.0s' {1..20})"
 expect_result "--strict passes a text without refusals" 5.000000000 --strict --no-state -k '2 3 +'
 
 # The text from standard input, a pipe, read to its end.
