@@ -13,12 +13,14 @@ namespace {
 // Yellow, on the black that every reporting place leaves set.
 constexpr int message_colour = 14;
 
-// Any key acknowledges the message and is used up by it; an extended key whole.
+// Any key acknowledges the message and is used up by it; an extended key whole. A paste
+// acknowledges it too, but none of its keys is used up: they were typed for the stack shown.
 bool read_acknowledgement(Console& console) {
     const std::optional<std::uint8_t> key = console.read_key(KeyWait::other);
     if (key == key_extended) {
         return console.read_key(KeyWait::other).has_value();
     }
+    console.device().put_back_paste_start();
     return key.has_value();
 }
 

@@ -14,9 +14,9 @@
 namespace rpn {
 
 // Reports the error: the message in yellow on the X line, the beep, what is left of the paste
-// being typed dropped, one key read (an extended key whole) with the cursor hidden, then the
-// cursor shown again. No when the listener stops the run (nothing is shown then) or the keys
-// end before the acknowledgement.
+// being typed dropped, one key read (an extended key whole; a paste's first key is put back,
+// for the paste to type) with the cursor hidden, then the cursor shown again. No when the
+// listener stops the run (nothing is shown then) or the keys end before the acknowledgement.
 RunGoesOn report_error(Session& session, ErrorKind kind);
 
 // Tells the listener of a key that goes unused, then beeps for a refused one unless the

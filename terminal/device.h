@@ -82,6 +82,11 @@ class Device {
     // without pastes has nothing to drop.
     virtual void drop_rest_of_paste() {}
 
+    // Puts the key read last back, to be read again, when it was the first of a paste: a
+    // paste that comes while a message waits for a key clears it and is then typed whole. A
+    // device without pastes has none to put back.
+    virtual void put_back_paste_start() {}
+
     // The keyboard's shift state; the calculator uses only caps_lock_bit.
     virtual std::uint8_t shift_state() = 0;
 

@@ -366,6 +366,7 @@ void TerminalDevice::show_cursor_state() {
 
 // A terminal's keys never end, whatever they are read for.
 std::optional<std::uint8_t> TerminalDevice::read_key(KeyWait) {
+    last_key_read_ = {};
     if (pending_scan_code_) {
         const std::uint8_t scan_code = *pending_scan_code_;
         pending_scan_code_.reset();
@@ -375,24 +376,29 @@ std::optional<std::uint8_t> TerminalDevice::read_key(KeyWait) {
     if (stop_requested != 0 || !wait_for_keys()) {
         return key_escape;
     }
-    const QueuedKey queued = typed_ahead_.front();
+    last_key_read_ = typed_ahead_.front();
     typed_ahead_.pop_front();
-    last_key_pasted_ = queued.pasted;
-    if (queued.key.is_extended()) {
-        pending_scan_code_ = queued.key.scan_code;
+    if (last_key_read_.key.is_extended()) {
+        pending_scan_code_ = last_key_read_.key.scan_code;
     }
-    return queued.key.byte;
+    return last_key_read_.key.byte;
 }
 
 void TerminalDevice::drop_rest_of_paste() {
-    if (!last_key_pasted_) {
+    if (!last_key_read_.pasted) {
         return;
     }
     while (!typed_ahead_.empty() && typed_ahead_.front().pasted &&
            !typed_ahead_.front().begins_paste) {
         typed_ahead_.pop_front();
     }
-    last_key_pasted_ = false;
+    last_key_read_ = {};
+}
+
+void TerminalDevice::put_back_paste_start() {
+    if (last_key_read_.begins_paste) {
+        typed_ahead_.push_front(std::exchange(last_key_read_, {}));
+    }
 }
 
 // Waits a moment for input rather than only looking: the kernel hands the answer just written

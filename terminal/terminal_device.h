@@ -84,6 +84,7 @@ class TerminalDevice final : public Device {
     std::optional<std::uint8_t> read_key(KeyWait wait) override;
     bool keys_waiting() override;
     void drop_rest_of_paste() override;
+    void put_back_paste_start() override;
     // Caps Lock can be read on the Linux console only; elsewhere it reads as off.
     std::uint8_t shift_state() override;
     std::uint8_t video_mode() override;
@@ -170,8 +171,8 @@ class TerminalDevice final : public Device {
         bool begins_paste = false; // the first key of its paste
     };
     KeyDecoder decoder_;
-    std::deque<QueuedKey> typed_ahead_;             // keys typed ahead, and those of pastes
-    bool last_key_pasted_ = false;                  // the key read last came from a paste
+    std::deque<QueuedKey> typed_ahead_; // keys typed ahead, and those of pastes
+    QueuedKey last_key_read_{};         // a plain key when the last read gave none from the queue
     std::optional<std::uint8_t> pending_scan_code_; // second byte of an extended key
     bool tone_sounding_ = false;
 };

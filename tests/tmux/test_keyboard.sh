@@ -113,6 +113,14 @@ pane_contains "X: │0.000000000" || fail "the paste went on after its failed co
 pane_contains "Y:  2.000000000" || fail "the paste went on after its failed command"
 pane_contains "Z:  10.00000000" || fail "the paste went on after its failed command"
 [ "$(bell_count)" -eq 1 ] || fail "the rest of the paste rang"
+# A paste that comes while a message waits clears it and is typed whole: none of its keys is
+# used up as the acknowledgement ("7 8 +" would have lost its 7 and left 8 in X).
+paste_text "1 0 /"
+wait_for_text "DIV BY ZERO..."
+wait_for_bells 2
+paste_text "7 8 +"
+wait_for_text "X: │15.00000000"
+pane_contains "Y:  0.000000000" || fail "the paste after a message was typed on another stack"
 send_keys Escape
 expect_exit_status_0
 
