@@ -99,13 +99,38 @@ std::error_code last_system_error() {
     return {errno, std::system_category()};
 }
 
+int open_folder(const std::filesystem::path& folder) {
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Gives what root makes in another user's folder to that user (and the folder's group), as
+// the state in it is theirs: under sudo with HOME kept, a file or folder of root's in their
+// home would be one they could neither read nor save again. Anyone else's stays theirs.
+int give_to_folder_owner(int fd, int folder) {
+    struct stat status {};
+    if (::geteuid() != 0) {
+        return 0;
+    }
+    if (::fstat(folder, &status) != 0) {
+        return -1;
+    }
+    return status.st_uid == 0 ? 0 : ::fchown(fd, status.st_uid, status.st_gid);
+}
+
 // Makes the folder with private_folder_mode, which mkdir would narrow by the umask: under a
-// umask such as 0277 the owner could not write in the folder made for the state file.
+// umask such as 0277 the owner could not write in the folder made for the state file. The
+// mode and owner go on through a descriptor: whoever may write the folder above could put a
+// link in the new folder's place.
 int make_private_folder(const std::filesystem::path& folder) {
     if (::mkdir(folder.c_str(), private_folder_mode) != 0) {
         return -1;
     }
-    return ::chmod(folder.c_str(), private_folder_mode);
+    const Descriptor made(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor above(open_folder(folder_of(folder)));
+    if (!made || !above || ::fchmod(made.get(), private_folder_mode) != 0) {
+        return -1;
+    }
+    return give_to_folder_owner(made.get(), above.get());
 }
 
 // Makes the folder with private_folder_mode, and before it each missing folder above it;
@@ -122,10 +147,6 @@ std::error_code make_private_folders(const std::filesystem::path& folder) {
         return error;
     }
     return make_private_folder(folder) == 0 ? std::error_code{} : last_system_error();
-}
-
-int open_folder(const std::filesystem::path& folder) {
-    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 // Opens the target's folder; the folders are made only when it is missing, so that a save in
@@ -450,12 +471,14 @@ class NewStateFile {
 
   private:
     // Puts on the new file who may use the replaced one: its owner, group, permission bits,
-    // ACL and extended attributes. A new file stays its maker's, owner-only.
+    // ACL and extended attributes. A new file stays owner-only, its maker's or, made by root,
+    // the folder's owner's.
     std::optional<std::string> keep_properties(const ReplacedFile& replaced) {
-        if (!replaced.status) {
-            return std::nullopt;
-        }
         const int fd = file_.get();
+        if (!replaced.status) {
+            return give_to_folder_owner(fd, folder_.get()) == 0 ? std::nullopt
+                                                                : std::optional(last_error_text());
+        }
         std::optional<std::string> failure = keep_owner(fd, *replaced.status);
         failure = failure ? failure : step_done(SaveStep::owner_kept);
         if (!failure && ::fchmod(fd, replaced.status->st_mode & kept_mode_bits) != 0) {
@@ -501,9 +524,11 @@ class NewStateFile {
 };
 
 // The owners and modes that a save gives its temporary file: its maker's and owner-only at its
-// making, the target's once they are put on it.
+// making, the target's once they are put on it, and for a new file made by root the folder
+// owner's (give_to_folder_owner).
 struct TemporaryFileLooks {
     uid_t maker = 0;
+    std::optional<uid_t> folder_owner;
     std::optional<struct stat> target;
 };
 
@@ -512,8 +537,9 @@ struct TemporaryFileLooks {
 // looks like one: a link, a folder, an owner, a mode or a size that no save gives.
 bool looks_like_temporary_file(const struct stat& status, const TemporaryFileLooks& looks) {
     const mode_t mode = status.st_mode & kept_mode_bits;
-    const bool owner_of_a_save =
-        status.st_uid == looks.maker || (looks.target && status.st_uid == looks.target->st_uid);
+    const bool owner_of_a_save = status.st_uid == looks.maker ||
+                                 status.st_uid == looks.folder_owner ||
+                                 (looks.target && status.st_uid == looks.target->st_uid);
     const bool mode_of_a_save = mode == temporary_file_mode ||
                                 (looks.target && mode == (looks.target->st_mode & kept_mode_bits));
     return S_ISREG(status.st_mode) && owner_of_a_save && mode_of_a_save &&
@@ -613,7 +639,11 @@ void remove_abandoned_temporary_files(const StateFile& file) {
         return;
     }
     const std::string file_name = target.filename().native();
-    TemporaryFileLooks looks{.maker = ::geteuid(), .target = std::nullopt};
+    TemporaryFileLooks looks{
+        .maker = ::geteuid(), .folder_owner = std::nullopt, .target = std::nullopt};
+    if (struct stat status{}; looks.maker == 0 && ::fstat(folder.get(), &status) == 0) {
+        looks.folder_owner = status.st_uid;
+    }
     if (struct stat status{}; ::fstatat(folder.get(), file_name.c_str(), &status, 0) == 0) {
         looks.target = status;
     }

@@ -175,6 +175,38 @@ if [ "$(id -u)" -eq 0 ]; then
     ) || failures=$((failures + $?))
     expect_untouched "a user's save of root's file" "$shared/roots.calc"
     [ -z "$(ls -A "$shared" | grep rpncalc-)" ] || fail "a refused save left temporary files"
+    # Root's first save in another user's home (sudo with HOME kept) makes the state file and
+    # its folders theirs: of root's, the user could neither read the file nor save it again.
+    mkdir "$shared/home"
+    chown nobody:nogroup "$shared/home"
+    (
+        unset XDG_STATE_HOME
+        export HOME="$shared/home"
+        check "root's first save in another user's home" 0 "6.000000000" "" --save -k 6
+        exit "$failures"
+    ) || failures=$((failures + $?))
+    owners=$(cd "$shared/home" && find .local -exec stat -c '%n %U:%G %a' {} + | sort)
+    [ "$owners" = ".local nobody:nogroup 700
+.local/state nobody:nogroup 700
+.local/state/rpncalc nobody:nogroup 700
+.local/state/rpncalc/calc.\$\$\$ nobody:nogroup 600" ] ||
+        fail "root's first save in nobody's home made: $owners"
+    # So is what such a save leaves when it is killed: root's next start there removes it.
+    folder="$shared/home/.local/state/rpncalc"
+    rm "$folder/"'calc.$$$'
+    for owner in nobody daemon; do
+        head -c 132 /dev/zero >"$folder/"'.calc.$$$.rpncalc-'"$owner"
+        chown "$owner" "$folder/"'.calc.$$$.rpncalc-'"$owner"
+        chmod 600 "$folder/"'.calc.$$$.rpncalc-'"$owner"
+    done
+    (
+        unset XDG_STATE_HOME
+        export HOME="$shared/home"
+        check "root's start in another user's home" 0 "1.000000000" "" -k 1
+        exit "$failures"
+    ) || failures=$((failures + $?))
+    [ "$(ls -A "$folder")" = '.calc.$$$.rpncalc-daemon' ] ||
+        fail "root's start in nobody's home left: $(ls -A "$folder")"
 fi
 
 # --save makes the default file where there is none; an Esc in the text ends the run there.
