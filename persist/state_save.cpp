@@ -619,8 +619,9 @@ std::optional<std::string> try_state_save(const std::filesystem::path& path,
                        : std::optional(last_error_text());
         }
     }
+    // An image's worth of bytes, so that a disk without room for one says so now.
     NewStateFile file(every_step_goes_on);
-    return file.prepare(target, {}, missing_folders);
+    return file.prepare(target, StateImage{}, missing_folders);
 }
 
 void remove_abandoned_temporary_files(const StateFile& file) {

@@ -295,6 +295,22 @@ check "--save to a --state file in a missing folder" 1 "" \
 check "a --state file in a missing folder without --save" 0 "1.000000000" "" \
     --state no/such/dir/f -k 1
 
+# A disk with no room for a state file: a --save run does not start, as the full screen does
+# not, for its save would fail at the end (here a full file system of the test's own mount
+# namespace, where one can be had).
+if unshare -rm true 2>/dev/null; then
+    mkdir "$WORK/full"
+    timeout 10 unshare -rm sh -c 'mount -t tmpfs -o size=4k tmpfs "$0" &&
+        head -c 4096 /dev/zero >"$0/filler"; cd "$0" && exec "$@"' "$WORK/full" \
+        "$BIN" --state s --save -k 1 </dev/null >"$WORK/out" 2>"$WORK/err"
+    status=$?
+    [ "$status" = 1 ] && [ ! -s "$WORK/out" ] &&
+        [ "$(cat "$WORK/err")" = "rpncalc: the state cannot be saved to 's': No space left on device$did_not_start" ] ||
+        fail "a --save run on a full disk: status $status, $(cat "$WORK/out" "$WORK/err")"
+else
+    echo "skipped: no mount namespace for a full disk"
+fi
+
 # With no place for the default state file, a --save run says so; a run that only reads starts
 # from zeros.
 (
