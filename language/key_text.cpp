@@ -26,8 +26,9 @@ constexpr std::array<bool, 256> blank_bytes = [] {
     }
     return table;
 }();
-// X<>Y twice: ends a number's entry and leaves the stack and LASTx as they were.
-constexpr std::string_view entry_closing_keys = "\\\\";
+// FIX, left at its prompt with Backspace: ends a number's entry and changes nothing, where
+// X<>Y twice would round the Y that the second exchange reads back to 11 digits.
+constexpr std::array<char, 2> entry_closing_keys{'f', static_cast<char>(key_backspace)};
 // The characters that show a mark: a word holds nothing else, since blanks separate words.
 constexpr char first_graphic = '!';
 constexpr char last_graphic = '~';
@@ -255,8 +256,9 @@ std::string_view keys_between(const KeyPosition& position, bool after_retyped_nu
     if (starts_a_number(next_keys)) {
         return enter_key;
     }
-    return after_retyped_number && edits_a_number(next_keys) ? entry_closing_keys
-                                                             : std::string_view{};
+    return after_retyped_number && edits_a_number(next_keys)
+               ? std::string_view(entry_closing_keys.data(), entry_closing_keys.size())
+               : std::string_view{};
 }
 
 } // namespace

@@ -9,9 +9,9 @@
 //     "12q" 12, its q refused): Enter before a word whose first key is a digit or a point,
 //     which would otherwise go on typing the same number ("2 3" is 2, Enter, 3; a prompt's
 //     digit is no number: "f 2 3" is FIX 2, then 3); and after a number word typed in another
-//     form than its own, X<>Y twice before a word whose first key is m, e or Backspace, which
-//     would otherwise edit digits that were not written: the word's number is entered, and the
-//     keys after it act on X ("2e3 m" is -2000, "1.5e-12 m" is -1.5e-12).
+//     form than its own, FIX left with Backspace before a word whose first key is m, e or
+//     Backspace, which would otherwise edit digits that were not written: the word's number
+//     is entered, and the keys after it act on X ("2e3 m" is -2000, "1.5e-12 m" is -1.5e-12).
 //   - A number in the C locale's form (-12.5e-3, +7, .5, 1E5) types its characters as written,
 //     a minus sign as "m" after them, where the entry line holds them so (no exponent, no plus
 //     sign, at most 11 characters). Any other is typed in another form: rounded to 11

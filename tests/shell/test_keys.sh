@@ -98,6 +98,7 @@ twice m after it                     | --no-state --exact -k '1.5e-12 m m' | 1.5
 a word that is no number, as keys    | --no-state --exact -k '2e3m'     | 0.002
 e after it begins a number           | --no-state -k '2e3 e5' -p stack  | 0.000000000\n0.000000000\n2000.000000\n100000.0000
 Backspace after it clears X          | --no-state --exact -k '7 2e3 <BS>' -p stack | 0\n0\n7\n0
+m after it keeps Y whole            | --no-state --exact -k 'P 2e3 m' -p stack | 0\n0\n3.141592653589793\n-2000
 a number as written goes on being typed | --no-state --exact -k '2 e3'  | 2000
 Backspace edits a number as written  | --no-state --exact -k '12 <BS>'  | 1
 m changes the sign of one as written | --no-state --exact -k '-12 m'    | 12
