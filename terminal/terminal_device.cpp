@@ -94,11 +94,6 @@ constexpr int needed_columns = 78;
 constexpr int needed_rows = 23;
 constexpr char size_notice[] = "The calculator needs a terminal of at least 78 x 23.";
 
-// Esc is told from the start of an escape sequence within this time, as tmux does; each
-// character of a sequence must follow the one before within it. The user's own delay
-// (ESCDELAY) is kept up to a second: longer, and Esc would seem not to end the program.
-constexpr int escape_delay_ms = 10;
-constexpr int longest_escape_delay_ms = 1000;
 // A paste whose end marker has not come after this long without a character is cut short.
 constexpr int paste_gap_ms = 500;
 // Bracketed paste: the terminal marks pasted text, so that it is told from typed keys.
@@ -211,9 +206,8 @@ void TerminalDevice::start_screen(const char* terminal_name) {
                                       : std::string("cannot open the terminal of type '") +
                                             terminal_name + "'");
     }
-    set_escdelay(std::getenv("ESCDELAY") == nullptr
-                     ? escape_delay_ms
-                     : std::min(get_escdelay(), longest_escape_delay_ms));
+    // Each character of an escape sequence must follow the one before within the delay.
+    set_escdelay(escape_delay_ms(std::getenv("ESCDELAY")));
     // ncurses sets the terminal's modes and reads the keys, and writes nothing itself: the
     // device writes every byte (terminal_output.h), so that no write can block the program.
     // Its keypad stays off, as a window starts: ncurses would take apart the escape sequences

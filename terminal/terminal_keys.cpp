@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <cwchar>
 #include <langinfo.h>
@@ -667,6 +668,24 @@ std::optional<DecodedInput> KeyDecoder::take() {
         next_output_ = 0;
     }
     return next;
+}
+
+int escape_delay_ms(const char* setting) {
+    constexpr int tmux_delay_ms = 10;
+    constexpr int longest_delay_ms = 1000;
+    if (setting == nullptr) {
+        return tmux_delay_ms;
+    }
+    const std::string_view text(setting);
+    long long delay = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), delay);
+    if (error == std::errc::result_out_of_range && end == text.data() + text.size()) {
+        return longest_delay_ms;
+    }
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || delay < 0) {
+        return tmux_delay_ms;
+    }
+    return static_cast<int>(std::min<long long>(delay, longest_delay_ms));
 }
 
 } // namespace rpn

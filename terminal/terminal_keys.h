@@ -137,4 +137,10 @@ class KeyDecoder {
     std::size_t next_output_ = 0;
 };
 
+// The time within which Esc is told from the start of an escape sequence, in milliseconds, for
+// the user's ESCDELAY setting (none when unset): 10 ms, as tmux waits, where the setting is
+// unset or no whole number; the user's own delay up to a second, since longer, Esc would seem
+// not to end the program.
+int escape_delay_ms(const char* setting);
+
 } // namespace rpn

@@ -432,5 +432,29 @@ TEST_F(TerminalBytes, ReadsEveryCharacterAsTheCLibraryDoes) {
     }
 }
 
+// ESCDELAY is the user's within a second; a setting that curses cannot read gives tmux's 10 ms,
+// not curses' own second.
+TEST(TerminalKeys, EscapeDelayIsTheUsersUpToASecond) {
+    const struct {
+        const char* name;
+        const char* setting;
+        int delay_ms;
+    } cases[] = {
+        {"unset", nullptr, 10},
+        {"the user's", "25", 25},
+        {"none", "0", 0},
+        {"capped", "999999999", 1000},
+        {"beyond any integer, capped", "99999999999999999999999", 1000},
+        {"empty", "", 10},
+        {"not a number", "abc", 10},
+        {"negative", "-5", 10},
+        {"with a tail", "25ms", 10},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(escape_delay_ms(test.setting), test.delay_ms);
+    }
+}
+
 } // namespace
 } // namespace rpn
