@@ -9,8 +9,10 @@
 #   .ci/packages.sh clang     clang-tidy and the sanitizer and fuzzing builds of .ci/run
 #   .ci/packages.sh check     the format check of .ci/run
 #   .ci/packages.sh bench     the benchmarks: bench/run.sh
-#   .ci/packages.sh deb       the Debian package: `make deb`, .ci/check-package
+#   .ci/packages.sh deb       the Debian package: `make deb`
+#   .ci/packages.sh package   the package's check: .ci/check-package
 #   .ci/packages.sh x11       the tests in real terminal emulators on a virtual X display
+#   .ci/packages.sh --list GROUP   prints the packages of GROUP, one a line, and checks nothing
 #
 # README.md lists the same packages; keep the two in step.
 set -euo pipefail
@@ -28,15 +30,24 @@ check_packages=(clang-format git)
 # the peak memory of both.
 bench_packages=("${build_packages[@]}" libbenchmark-dev dc time)
 
-# debhelper and dpkg-dev build the package (with the build packages that debian/control asks
-# for); lintian checks it; man-db's man finds the installed manual.
-deb_packages=("${build_packages[@]}" debhelper dpkg-dev lintian man-db)
+# What dpkg-buildpackage checks before it builds: build-essential, which every Debian build
+# may assume, and the Build-Depends of debian/control (debhelper provides debhelper-compat).
+# tests/release/test_package_needs.sh checks that this list covers both.
+deb_packages=("${build_packages[@]}" build-essential debhelper dpkg-dev)
+# lintian checks the package; man-db's man finds the installed manual; mmdebstrap makes the
+# fresh Debian in which `make deb` runs from a clean tree.
+package_packages=("${deb_packages[@]}" lintian man-db mmdebstrap)
 # A virtual X display with its NumLock (xset) and keymap (xmodmap) read, a font for urxvt and
 # st, three terminal emulators, X key events and the X selection; xkbevd (x11-xkb-utils)
 # reports the terminals' bells.
 x11_packages=(xvfb x11-xserver-utils fonts-dejavu-core xterm rxvt-unicode stterm xdotool xclip
     x11-xkb-utils)
 
+list=false
+if [ "${1:-}" = --list ]; then
+    list=true
+    shift
+fi
 case "${1:-}" in
 build) wanted=("${build_packages[@]}") ;;
 test) wanted=("${test_packages[@]}") ;;
@@ -44,12 +55,17 @@ clang) wanted=("${clang_packages[@]}") ;;
 check) wanted=("${check_packages[@]}") ;;
 bench) wanted=("${bench_packages[@]}") ;;
 deb) wanted=("${deb_packages[@]}") ;;
+package) wanted=("${package_packages[@]}") ;;
 x11) wanted=("${x11_packages[@]}") ;;
 *)
-    echo "usage: $0 build|test|clang|check|bench|deb|x11" >&2
+    echo "usage: $0 [--list] build|test|clang|check|bench|deb|package|x11" >&2
     exit 2
     ;;
 esac
+if $list; then
+    printf '%s\n' "${wanted[@]}"
+    exit 0
+fi
 
 command -v dpkg-query >/dev/null || exit 0
 
