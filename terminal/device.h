@@ -1,7 +1,7 @@
 // The platform under the emulated console: what a device must provide so that the calculator
 // can show its screen, read keys, shape the cursor and make sounds. Two devices implement it:
-// the terminal device (ncurses) for the real program and the scripted device for tests and
-// benchmarks. Nothing else in the program talks to a terminal.
+// the terminal device (ncurses) for the full screen, and the scripted device for the run
+// without a screen (-k), the tests and the benchmarks. Nothing else talks to a terminal.
 #pragma once
 
 #include "model/keys.h"
