@@ -1,10 +1,10 @@
 # Every example of README.md and of the man page runs as written and prints what the document
 # shows. An example is a line '$ COMMAND' in a code block (README.md) or between .EX and .EE
-# (rpncalc.1), and the lines after it up to the next command, a blank line or the block's end
-# are its output: standard output and standard error as a terminal shows them together. Each
-# document's examples run in its order, in one shell session of their own that starts as the
-# documents say: no state file yet (the first start), an empty home and working folder, and
-# `rpncalc` the calculator under test.
+# (rpncalc.1), and the lines after it up to the next command, the block's end or (outside a
+# fenced block) a blank line are its output: standard output and standard error as a terminal
+# shows them together. Each command runs in bash, and each document's commands in its order,
+# in a home and a working folder of their own that start as the documents say: no state file
+# yet (the first start), both folders empty, and `rpncalc` the calculator under test.
 . "$(dirname "$0")/lib.sh"
 
 mkdir -p "$WORK/bin"
@@ -83,15 +83,16 @@ run_example() {
     if [[ $command == "cat "* && $file != *[\ \<\>\|]* && ! -e $session/$file ]]; then
         printf '%s' "$expected" >"$session/$file"
     fi
-    actual=$(cd "$session" && setsid bash -c "$command" </dev/null 2>&1 | grep -vxF "$no_clipboard" |
-        trimmed)
+    actual=$(cd "$session" && setsid bash -c "$command" </dev/null 2>&1 |
+        grep -vxF "$no_clipboard" | trimmed)
     if [ "$actual" = "$screen_refused" ]; then
-        [ -z "$expected" ] || fail "$name: the full screen prints nothing, yet shows output: \$ $command"
+        [ -z "$expected" ] || fail "$name: shows output for the full screen: \$ $command"
         return 1
     fi
     if [ "$actual" != "$(printf '%s' "$expected" | trimmed)" ]; then
         fail "$name: \$ $command"
-        diff <(printf '%s\n' "$expected" | trimmed) <(printf '%s\n' "$actual") | sed 's/^/    /' >&2
+        diff <(printf '%s\n' "$expected" | trimmed) <(printf '%s\n' "$actual") |
+            sed 's/^/    /' >&2
     fi
     return 0
 }

@@ -11,7 +11,7 @@ else
     for document in README.md rpncalc.1; do
         tr -s ' \n' ' ' <"$SOURCE/$document" |
             grep -qF "longer than $kib KiB ($bytes bytes of UTF-8)" ||
-            fail "$document does not say that a paste longer than $kib KiB ($bytes bytes) is refused"
+            fail "$document does not say that a paste over $kib KiB ($bytes bytes) is refused"
     done
 fi
 
