@@ -34,9 +34,9 @@ bench_packages=("${build_packages[@]}" libbenchmark-dev dc time)
 # may assume, and the Build-Depends of debian/control (debhelper provides debhelper-compat).
 # tests/release/test_package_needs.sh checks that this list covers both.
 deb_packages=("${build_packages[@]}" build-essential debhelper dpkg-dev)
-# lintian checks the package; man-db's man finds the installed manual; mmdebstrap makes the
-# fresh Debian in which `make deb` runs from a clean tree.
-package_packages=("${deb_packages[@]}" lintian man-db mmdebstrap)
+# .ci/check-package builds the package elsewhere, in a fresh Debian that mmdebstrap makes from
+# the files that git lists; lintian checks the package; man-db's man finds the installed manual.
+package_packages=(git mmdebstrap lintian man-db)
 # A virtual X display with its NumLock (xset) and keymap (xmodmap) read, a font for urxvt and
 # st, three terminal emulators, X key events and the X selection; xkbevd (x11-xkb-utils)
 # reports the terminals' bells.
