@@ -1,6 +1,7 @@
 # `make deb` installs what dpkg-buildpackage checks before it builds: build-essential, which a
 # Debian build may assume and a fresh Debian lacks, and every Build-Depends of debian/control.
 # (.ci/check-package runs `make deb` on a fresh Debian; this test says sooner what it lacks.)
+# The README names every package that `make run`, `make test` and `make deb` install.
 . "$(dirname "$0")/lib.sh"
 
 installed=$("$SOURCE/.ci/packages.sh" --list deb) || fail ".ci/packages.sh --list deb failed"
@@ -32,4 +33,13 @@ while IFS= read -r relation; do
     $met || fail "'.ci/packages.sh deb' does not install the build dependency '$relation'"
 done <<<"build-essential
 $build_depends"
+
+# The README's words, one a line.
+readme_words=$(tr -s ' \t`;,()' '\n' <"$SOURCE/README.md")
+for task in build test deb; do
+    for package in $("$SOURCE/.ci/packages.sh" --list $task); do
+        grep -qxF -- "$package" <<<"$readme_words" ||
+            fail "README.md does not name $package, which .ci/packages.sh $task installs"
+    done
+done
 finish
