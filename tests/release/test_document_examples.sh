@@ -12,9 +12,14 @@ ln -s "$BIN" "$WORK/bin/rpncalc"
 export PATH="$WORK/bin:$PATH"
 
 # The examples of a Markdown file as records: 'C' and the command, then 'O' and each line of
-# its output, without the indentation of the command's line.
+# its output, without the indentation of the command's line. A block that a script writes from
+# the program (between '<!-- NAME: written by ...' and '<!-- NAME: end -->') is not read: the
+# test of that script checks it.
 markdown_examples() {
     awk '
+        /^<!-- [a-z]+: written by / { generated = 1; next }
+        /^<!-- [a-z]+: end -->$/ { generated = 0; next }
+        generated { next }
         /^ *```/ { fenced = !fenced; command_indent = -1; next }
         /^ *\$ / {
             command_indent = match($0, /[^ ]/) - 1
