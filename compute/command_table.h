@@ -211,26 +211,6 @@ static_assert(std::ranges::all_of(commands, [](const Command& command) {
            takes_operand == !command.prompt.text.empty();
 }));
 
-// The text form of keys follows the prompts by their keys, which must be the table's.
-static_assert([] {
-    std::size_t prompts = 0;
-    for (const Command& command : commands) {
-        if (command.prompt.operand != Operand::none) {
-            const auto* prompt_key = std::ranges::find(prompt_keys, command.key, &PromptKey::key);
-            if (prompt_key == prompt_keys.end() || prompt_key->operand != command.prompt.operand) {
-                return false;
-            }
-            ++prompts;
-        }
-    }
-    return prompts == prompt_keys.size();
-}());
-
-// No key of the calculator is lost to a comment of the text form of keys.
-static_assert(std::ranges::none_of(commands, [](const Command& command) {
-    return command.key == key_text_comment_mark;
-}));
-
 // Backspace (CLX) and "m" (CHS) end no entry: the entry editor handles both itself, as it does
 // "e", the exponent.
 constexpr bool ends_entry(CommandCode code) {
@@ -250,7 +230,6 @@ inline constexpr auto command_keys = [] {
     }
     return keys;
 }();
-static_assert(std::string_view(command_keys.data()) == keys_that_end_entry);
 
 // The command panel's line for the exponent key, which ends no entry and has no code, and its
 // name and summary for lists of the keys.

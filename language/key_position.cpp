@@ -1,6 +1,6 @@
 #include "language/key_position.h"
 
-#include "model/commands.h"
+#include "compute/command_table.h"
 
 #include <array>
 
@@ -9,13 +9,15 @@ namespace rpn {
 namespace {
 
 // Indexed by key: where a command key typed at the entry line leaves the calculator, as the
-// keys of the prompts say.
+// command's prompt says.
 constexpr std::array<KeyPlace, 256> place_after_command = [] {
     std::array<KeyPlace, 256> places{};
-    for (const PromptKey& prompt : prompt_keys) {
-        places[prompt.key] = prompt.operand == Operand::operation_and_digit
-                                 ? KeyPlace::operation_prompt
-                                 : KeyPlace::digit_prompt;
+    for (const Command& command : commands) {
+        if (command.prompt.operand == Operand::operation_and_digit) {
+            places[command.key] = KeyPlace::operation_prompt;
+        } else if (command.prompt.operand == Operand::digit) {
+            places[command.key] = KeyPlace::digit_prompt;
+        }
     }
     return places;
 }();
@@ -23,7 +25,7 @@ constexpr std::array<KeyPlace, 256> place_after_command = [] {
 // Indexed by key: the keys that end an entry, wherever in it they come.
 constexpr std::array<bool, 256> ends_entry_key = [] {
     std::array<bool, 256> ends{};
-    for (const char key : keys_that_end_entry) {
+    for (const char key : std::string_view(command_keys.data())) {
         ends[static_cast<unsigned char>(key)] = true;
     }
     return ends;

@@ -1,7 +1,7 @@
 #include "language/key_text.h"
 
+#include "compute/command_table.h"
 #include "language/number_keys.h"
-#include "model/commands.h"
 #include "model/keys.h"
 #include "model/utf8.h"
 
@@ -29,6 +29,11 @@ constexpr std::array<bool, 256> blank_bytes = [] {
 // FIX, left at its prompt with Backspace: ends a number's entry and changes nothing, where
 // X<>Y twice would round the Y that the second exchange reads back to 11 digits.
 constexpr std::array<char, 2> entry_closing_keys{'f', static_cast<char>(key_backspace)};
+// Begins a comment where it begins a word; no key of the calculator is lost to it.
+constexpr char comment_mark = '#';
+static_assert(std::ranges::none_of(commands, [](const Command& command) {
+    return command.key == comment_mark;
+}));
 // The characters that show a mark: a word holds nothing else, since blanks separate words.
 constexpr char first_graphic = '!';
 constexpr char last_graphic = '~';
@@ -352,7 +357,7 @@ void KeyTextReader::scan(std::string_view block) {
             }
             pass_blank(byte);
             ++at;
-        } else if (!in_word() && byte == key_text_comment_mark) {
+        } else if (!in_word() && byte == comment_mark) {
             in_comment_ = true;
             after_carriage_return_ = false;
             ++at;

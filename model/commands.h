@@ -67,32 +67,6 @@ enum class Operand : std::uint8_t {
     operation_and_digit, // a register, or one of the operations and then a register
 };
 
-// The keys of the commands that read an operand at a prompt, and what each reads: the text
-// form of keys, which sits below the command table, follows what a key after them types. The
-// command table (compute/command_table.h) checks them against its rows.
-struct PromptKey {
-    std::uint8_t key;
-    Operand operand;
-};
-
-inline constexpr std::array<PromptKey, 4> prompt_keys{{
-    {'f', Operand::digit},
-    {'E', Operand::digit},
-    {'[', Operand::operation_and_digit},
-    {']', Operand::digit},
-}};
-
-// Begins a comment of the text form of keys where it begins a word; the command table checks
-// that no key of the calculator is lost to it.
-inline constexpr char key_text_comment_mark = '#';
-
-// The keys that end a number's entry, wherever in it they come, in the command table's order:
-// every command's key but Backspace (CLX) and "m" (CHS), which the entry editor handles itself.
-// The text form of keys tells them from the keys that the entry refuses, after which the number
-// goes on. The command table checks them against its rows.
-inline constexpr std::string_view keys_that_end_entry =
-    "+-*/sctSCT\\xXildDygnprGNFf\rE[]RUPZ\x1B<>{}";
-
 // STO's register arithmetic, with X as the right operand, and the key that chooses each at
 // STO's prompt.
 enum class RegisterOperation : std::uint8_t { add, subtract, multiply, divide };
