@@ -234,6 +234,10 @@ void TerminalDevice::take_terminal() {
     }
     // Some terminals draw lines only once their line-drawing set is chosen.
     line_->write(terminal_string("enacs"));
+    // Another program may have left the terminal inserting what is written, or with a
+    // scrolling region that cursor positions count from: each would put the cells elsewhere.
+    line_->write(with_parameters(terminal_string("csr"), 0, LINES - 1));
+    line_->write(terminal_string("rmir"));
     line_->write(bracketed_paste_on);
     encoder_->forget();
     repaint_all_ = true;

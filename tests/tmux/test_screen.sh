@@ -29,4 +29,16 @@ wait_for_text "X: │0.000000000"
 pane_contains "Y:  2.000000000" || fail "Y is not back to 2 after the failed division"
 send_keys Escape
 expect_exit_status_0
+
+# A terminal that another program left in insert mode, with a scrolling region and origin mode
+# (cursor positions counted from the region's top): every cell still lands in its place.
+start_shell
+wait_for_text '$'
+send_keys "printf '\\033[4h\\033[5;20r\\033[?6h'; '$BIN' --no-state; echo exit=\$? > '$WORK/status'" Enter
+wait_for_calculator
+wait_for_text "X: │0.000000000"
+diff <(without_trailing_blanks <"$fixture") <(capture | without_trailing_blanks) >"$WORK/diff" ||
+    fail "the start-up screen differs from the map on a terminal left in other modes: $(cat "$WORK/diff")"
+send_keys Escape
+expect_exit_status_0
 exit 0
