@@ -673,6 +673,9 @@ void ScreenModel::print(char32_t glyph) {
     ++glyphs_written_;
     if (cursor_column_ < columns_ - 1) {
         ++cursor_column_;
+    } else if (auto_wrap_ && wraps_at_once_) {
+        move_to(0, cursor_row_);
+        line_feed();
     } else if (auto_wrap_) {
         wrap_pending_ = true;
     }

@@ -51,6 +51,10 @@ class ScreenModel {
     // Interprets the bytes as a terminal would; a sequence may be split across calls.
     void feed(std::string_view bytes);
 
+    // Makes the model a terminal without xterm's late wrap (terminfo's xenl): a glyph in the
+    // last column wraps at once, and in the bottom-right corner scrolls the screen.
+    void wrap_at_once() { wraps_at_once_ = true; }
+
     // The cells shown now (the alternate screen while it is active), row by row.
     const std::vector<ModelCell>& cells() const { return *shown_; }
     int columns() const { return columns_; }
@@ -112,6 +116,7 @@ class ScreenModel {
     int active_charset_ = 0;
     bool insert_mode_ = false;
     bool auto_wrap_ = true;
+    bool wraps_at_once_ = false;
     int scroll_top_ = 0;
     int scroll_bottom_;
     ModelCell last_printed_{};

@@ -306,18 +306,26 @@ bool ScreenEncoder::is_bottom_right(Position at) const {
     return at.column == terminal_columns_ - 1 && at.row == terminal_rows_ - 1;
 }
 
+// A glyph in the bottom-right corner would scroll a terminal that wraps at once: there it is
+// written with the wrap turned off, or not at all (none) where the terminal cannot do that.
+std::string ScreenEncoder::written_at(const std::string& bytes, Position at) const {
+    if (!is_bottom_right(at) || !capabilities_.auto_margins || capabilities_.wrap_glitch) {
+        return bytes;
+    }
+    return capabilities_.auto_margins_off.empty()
+               ? std::string()
+               : capabilities_.auto_margins_off + bytes + capabilities_.auto_margins_on;
+}
+
 void ScreenEncoder::write_glyph(std::string& out, const ScreenImage& image, const Glyph& glyph,
                                 Position at) {
     move_to(out, image, at);
     set_look(out, glyph.look);
-    // A glyph in the bottom-right corner would scroll a terminal that wraps at once.
-    const bool scrolls =
-        is_bottom_right(at) && capabilities_.auto_margins && !capabilities_.wrap_glitch;
-    if (scrolls && capabilities_.auto_margins_off.empty()) {
+    const std::string written = written_at(glyph.bytes, at);
+    if (written.empty()) {
         return;
     }
-    out += scrolls ? capabilities_.auto_margins_off + glyph.bytes + capabilities_.auto_margins_on
-                   : glyph.bytes;
+    out += written;
     // Past the last column the cursor waits to wrap, or has wrapped: an absolute move is sure.
     if (at.column + 1 >= terminal_columns_) {
         cursor_.reset();
@@ -442,19 +450,28 @@ void ScreenEncoder::set_look(std::string& out, const Look& to) {
 }
 
 std::string ScreenEncoder::notice(std::string_view text, int columns, int rows) {
+    terminal_columns_ = columns;
+    terminal_rows_ = rows;
     std::string out;
     const Cell blank{};
     set_look(out, glyph_of(blank).look);
-    const std::string_view shown = text.substr(0, static_cast<std::size_t>(std::max(columns, 0)));
+    const auto width = static_cast<std::size_t>(std::max(columns, 0));
+    const std::string_view shown = text.substr(0, width);
     if (capabilities_.erases_in_colour && !capabilities_.clear_screen.empty()) {
         out += capabilities_.clear_screen;
         out += shown;
     } else {
         // Where erasing takes the terminal's own colours, every cell is written.
         for (int row = 0; row < rows; ++row) {
+            std::string line(row == 0 ? shown : std::string_view());
+            line.resize(width, ' ');
+            // The bottom-right corner, written as any glyph there is.
+            const std::string corner =
+                row == rows - 1 && !line.empty() ? line.substr(line.size() - 1) : "";
+            line.resize(line.size() - corner.size());
             out += with_parameters(capabilities_.cursor_address, row, 0);
-            out += row == 0 ? shown : std::string_view();
-            out.append(static_cast<std::size_t>(columns) - (row == 0 ? shown.size() : 0), ' ');
+            out += line;
+            out += corner.empty() ? corner : written_at(corner, {columns - 1, row});
         }
     }
     shown_.reset();

@@ -105,6 +105,7 @@ class ScreenEncoder {
     std::string colour_change(const CellLook* kept, const CellLook& to) const;
     void set_look(std::string& out, const Look& to);
     bool is_bottom_right(Position at) const;
+    std::string written_at(const std::string& bytes, Position at) const;
 
     TerminalCapabilities capabilities_;
     Palette palette_;

@@ -6,6 +6,7 @@
 #include "terminal/terminal_curses.h"
 #include "terminal/terminal_output.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -79,6 +80,47 @@ TEST(ScreenEncoder, AnUnchangedImageSendsNothing) {
     EXPECT_EQ(encoder.update(image, screen_columns, screen_rows), "");
     encoder.forget();
     EXPECT_NE(encoder.update(image, screen_columns, screen_rows), "");
+}
+
+// The size notice on terminals that erase in their own colours, where every cell is written:
+// the corner must not scroll the notice away where a glyph there wraps at once (no xenl).
+TEST(ScreenEncoder, TheSizeNoticeStaysOnTerminalsThatWrapAtOnce) {
+    constexpr int width = 60;
+    constexpr int height = 20;
+    constexpr std::string_view text = "The calculator needs a terminal of at least 78 x 23.";
+    struct Terminal {
+        const char* name;
+        bool wraps_at_once;
+        bool can_stop_wrapping;
+    };
+    const Terminal terminals[] = {
+        {"wraps late", false, true},
+        {"wraps at once, wrapping can be turned off", true, true},
+        {"wraps at once for good", true, false},
+    };
+    for (const Terminal& terminal : terminals) {
+        SCOPED_TRACE(terminal.name);
+        TerminalCapabilities capabilities = xterm_capabilities();
+        capabilities.erases_in_colour = false;
+        capabilities.wrap_glitch = !terminal.wraps_at_once;
+        if (!terminal.can_stop_wrapping) {
+            capabilities.auto_margins_off.clear();
+            capabilities.auto_margins_on.clear();
+        }
+        ScreenEncoder encoder(capabilities, Palette::sixteen_colours, true);
+        bench::ScreenModel model(width, height);
+        if (terminal.wraps_at_once) {
+            model.wrap_at_once();
+        }
+        model.feed(encoder.notice(text, width, height));
+        EXPECT_EQ(model.row_text(0).substr(0, text.size()), text);
+        // Every blank is black but the corner that cannot be written without a scroll.
+        const std::size_t cells_left = terminal.can_stop_wrapping ? 0 : 1;
+        const auto black = std::count_if(
+            model.cells().begin(), model.cells().end(),
+            [](const bench::ModelCell& cell) { return cell.rendition.background == COLOR_BLACK; });
+        EXPECT_EQ(static_cast<std::size_t>(black), model.cells().size() - cells_left);
+    }
 }
 
 } // namespace
