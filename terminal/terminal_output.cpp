@@ -473,6 +473,9 @@ std::string ScreenEncoder::notice(std::string_view text, int columns, int rows) 
             out += line;
             out += corner.empty() ? corner : written_at(corner, {columns - 1, row});
         }
+        // Where it cannot be hidden, the cursor stands after the text, as after a clear.
+        out += with_parameters(capabilities_.cursor_address, 0,
+                               static_cast<int>(std::min(shown.size(), width - 1)));
     }
     shown_.reset();
     cursor_.reset();

@@ -123,5 +123,21 @@ TEST(ScreenEncoder, TheSizeNoticeStaysOnTerminalsThatWrapAtOnce) {
     }
 }
 
+// Where the terminal cannot hide its cursor (vt100), it shows after the notice's text, whether
+// the terminal erases in colour or every cell is written.
+TEST(ScreenEncoder, TheCursorStandsAfterTheSizeNotice) {
+    constexpr std::string_view text = "The calculator needs a terminal of at least 78 x 23.";
+    for (const bool erases_in_colour : {true, false}) {
+        SCOPED_TRACE(erases_in_colour ? "erases in colour" : "erases in its own colours");
+        TerminalCapabilities capabilities = xterm_capabilities();
+        capabilities.erases_in_colour = erases_in_colour;
+        ScreenEncoder encoder(capabilities, Palette::sixteen_colours, true);
+        bench::ScreenModel model(70, 20);
+        model.feed(encoder.notice(text, 70, 20));
+        EXPECT_EQ(model.cursor_column(), static_cast<int>(text.size()));
+        EXPECT_EQ(model.cursor_row(), 0);
+    }
+}
+
 } // namespace
 } // namespace rpn
