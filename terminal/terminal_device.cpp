@@ -514,8 +514,20 @@ void TerminalDevice::suspend() {
     // Resumed: the terminal is taken again, all of it repainted, with the cursor's shape.
     sigaction(SIGTSTP, &own, nullptr);
     set_modes(program_modes_);
+    follow_size_change();
     take_terminal();
     update_terminal();
+}
+
+// While the program was stopped the shell had the terminal, and a resize signal went to the
+// shell: curses learns a new size here, as from a resize while running, before anything is
+// drawn for the old one.
+void TerminalDevice::follow_size_change() {
+    winsize size{};
+    if (ioctl(fileno(output_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
+        (size.ws_row != LINES || size.ws_col != COLS)) {
+        resize_term(size.ws_row, size.ws_col);
+    }
 }
 
 std::uint8_t TerminalDevice::shift_state() {

@@ -127,6 +127,8 @@ class TerminalDevice final : public Device {
     void type_paste(const PastedText& paste);
     // Gives the terminal back while the program is stopped by SIGTSTP, and takes it again.
     void suspend();
+    // Tells curses the terminal's size, which may have changed while the program was stopped.
+    void follow_size_change();
     // Hands the terminal, if it is still there, to the shell as after Esc, for close and
     // suspension.
     void give_terminal_back();

@@ -147,4 +147,25 @@ calculator_gone_while_stopped() {
     pane_lacks "SCIENTIFIC CALCULATOR" || fail "the calculator stayed on the screen while suspended"
 }
 suspend_and_resume calculator_gone_while_stopped
+
+# A terminal resized while the calculator is stopped (the shell has it then, and the resize
+# signal goes to the shell): on fg the calculator shows what the new size allows, the notice
+# while it is too small, and itself again once it fits.
+start_shell
+wait_for_text '$'
+send_keys "'$BIN' --no-state" Enter
+wait_for_calculator
+send_keys 5
+wait_for_text "X: │5 "
+send_keys C-z
+wait_for_text "Stopped"
+tmux_ resize-window -t "$SESSION" -x 60 -y 20
+send_keys "fg; echo exit=\$? > '$WORK/status'" Enter
+wait_for_text "78 x 23"
+pane_lacks "SCIENTIFIC CALCULATOR" || fail "the calculator is drawn on a terminal too small"
+tmux_ resize-window -t "$SESSION" -x 80 -y 25
+wait_for_calculator
+wait_for_text "X: │5 "
+send_keys Escape
+expect_exit_status_0
 exit 0
