@@ -205,16 +205,19 @@ std::string ScreenEncoder::update(const ScreenImage& image, int columns, int row
 }
 
 // Erases the terminal in the colours of a fresh screen where it can, and takes it to show the
-// blanks of a fresh screen; else every cell is drawn.
+// blanks of a fresh screen; else every cell is drawn. Past the screen, on a larger terminal,
+// the cells keep the terminal's own colours: there it is erased in them.
 void ScreenEncoder::repaint_blank(std::string& out) {
     every_cell_differs_ = true;
     if (capabilities_.clear_screen.empty()) {
         return;
     }
-    set_look(out, glyph_of(Cell{}).look);
+    const bool larger = terminal_columns_ > screen_columns || terminal_rows_ > screen_rows;
+    const bool erases_as_fresh_screen = capabilities_.erases_in_colour && !larger;
+    set_look(out, larger ? Look{} : glyph_of(Cell{}).look);
     out += capabilities_.clear_screen;
     cursor_ = Position{0, 0};
-    if (capabilities_.erases_in_colour) {
+    if (erases_as_fresh_screen) {
         shown_ = ScreenImage{};
         every_cell_differs_ = false;
     }

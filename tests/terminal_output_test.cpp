@@ -82,6 +82,35 @@ TEST(ScreenEncoder, AnUnchangedImageSendsNothing) {
     EXPECT_NE(encoder.update(image, screen_columns, screen_rows), "");
 }
 
+// On a terminal larger than the screen that erases in colour (xterm), the cells past the
+// screen keep the terminal's own colours, as they had before the calculator.
+TEST(ScreenEncoder, PastTheScreenTheTerminalKeepsItsOwnColours) {
+    struct Size {
+        int width;
+        int height;
+    };
+    for (const Size size : {Size{100, 40}, Size{90, 25}, Size{80, 30}}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        ScreenEncoder encoder(xterm_capabilities(), Palette::sixteen_colours, true);
+        bench::ScreenModel model(size.width, size.height);
+        model.feed(encoder.update(ScreenImage{}, size.width, size.height));
+        int own_colours = 0;
+        int black = 0;
+        for (int row = 0; row < size.height; ++row) {
+            for (int column = 0; column < size.width; ++column) {
+                const int background =
+                    model.cells()[static_cast<std::size_t>(row * size.width + column)]
+                        .rendition.background;
+                const bool on_screen = row < screen_rows && column < screen_columns;
+                own_colours += !on_screen && background == bench::Rendition::default_colour;
+                black += on_screen && background == COLOR_BLACK;
+            }
+        }
+        EXPECT_EQ(own_colours, size.width * size.height - screen_columns * screen_rows);
+        EXPECT_EQ(black, screen_columns * screen_rows);
+    }
+}
+
 // The size notice on terminals that erase in their own colours, where every cell is written:
 // the corner must not scroll the notice away where a glyph there wraps at once (no xenl).
 TEST(ScreenEncoder, TheSizeNoticeStaysOnTerminalsThatWrapAtOnce) {
