@@ -120,13 +120,17 @@ check "the full screen's tape on standard output that is no terminal" 1 "" \
 # A line-at-a-time calculator: each line typed gives its result lines as soon as its keys are
 # done, before the next line is written, with no control byte.
 coproc CALCULATOR { setsid "$BIN" --no-state -k - --tape - 2>&1; }
+# Bash unsets the coprocess's variables once it has ended: kept here, they outlive it.
+calculator_output=${CALCULATOR[0]}
+calculator_input=${CALCULATOR[1]}
+calculator_pid=$CALCULATOR_PID
 read_line() {
-    IFS= read -r -t 5 line <&"${CALCULATOR[0]}" || fail "no tape line came for '$1'"
+    IFS= read -r -t 5 line <&"$calculator_output" || fail "no tape line came for '$1'"
     printf '%s\n' "$line" >>line-at-a-time.out
 }
 for header in 1 2 3 4; do read_line header; done
 while IFS='|' read -r typed count; do
-    printf '%s\n' "$typed" >&"${CALCULATOR[1]}"
+    printf '%s\n' "$typed" >&"$calculator_input"
     for ((index = 0; index < count; ++index)); do read_line "$typed"; done
 done <<'LINES'
 2 3 +|2
@@ -134,9 +138,8 @@ done <<'LINES'
 f2|1
 ]7 s|2
 LINES
-calculator_input=${CALCULATOR[1]}
 exec {calculator_input}>&-
-wait "$CALCULATOR_PID"
+wait "$calculator_pid"
 cmp -s <(tail -n +5 line-at-a-time.out) - <<'TAPE' || fail "line at a time: $(cat line-at-a-time.out)"
 2<Enter>       # 2.000000000
 3+             # 5.000000000
