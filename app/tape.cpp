@@ -260,7 +260,7 @@ std::string_view message_words(ErrorKind kind) {
 } // namespace
 
 TapeRecorder::TapeRecorder(Device& keys, ReportListener* reports, Tape& tape)
-    : keys_(keys), reports_(reports), file_(tape.file), run_(tape.run) {}
+    : ForwardingDevice(keys), reports_(reports), file_(tape.file), run_(tape.run) {}
 
 TapeRecorder::~TapeRecorder() {
     flush();
@@ -276,7 +276,7 @@ void TapeRecorder::flush() {
 
 // The lines go out before the calculator waits for a key that has not come.
 bool TapeRecorder::keys_waiting() {
-    const bool waiting = keys_.keys_waiting();
+    const bool waiting = under().keys_waiting();
     if (!waiting) {
         flush();
     }
@@ -287,7 +287,7 @@ std::optional<std::uint8_t> TapeRecorder::read_key(KeyWait wait) {
     if (line_count_ > 0) {
         keys_waiting();
     }
-    const std::optional<std::uint8_t> key = keys_.read_key(wait);
+    const std::optional<std::uint8_t> key = under().read_key(wait);
     if (key) {
         record_key(*key, wait);
     }
@@ -312,7 +312,7 @@ void TapeRecorder::record_key(std::uint8_t key, KeyWait wait) {
         return;
     }
     if (entry && ((key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z')) &&
-        (keys_.shift_state() & caps_lock_bit) != 0) {
+        (under().shift_state() & caps_lock_bit) != 0) {
         key ^= 'a' ^ 'A';
     }
     // A "#" that would begin the line's word would begin a comment: it is a refused key there.

@@ -81,7 +81,7 @@ struct Tape {
 // Writes the tape of a run: between the program and its device it sees every key read, as the
 // report listener it hears of each error first (and passes it on), and as the cycle listener
 // of each command's end.
-class TapeRecorder final : public Device, public ReportListener, public CycleListener {
+class TapeRecorder final : public ForwardingDevice, public ReportListener, public CycleListener {
   public:
     // keys: the device that the program runs on; reports: the listener that the session had,
     // if any.
@@ -93,19 +93,8 @@ class TapeRecorder final : public Device, public ReportListener, public CycleLis
     // Writes the lines that wait; the end of a run calls it.
     void flush();
 
-    void present(const ScreenImage& screen) override { keys_.present(screen); }
-    bool next_screen_seen() override { return keys_.next_screen_seen(); }
     std::optional<std::uint8_t> read_key(KeyWait wait) override;
     bool keys_waiting() override;
-    std::uint8_t shift_state() override { return keys_.shift_state(); }
-    std::uint8_t video_mode() override { return keys_.video_mode(); }
-    void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line) override {
-        keys_.set_cursor_shape(start_line, end_line);
-    }
-    void ring_bell() override { keys_.ring_bell(); }
-    void sound(unsigned frequency_hz) override { keys_.sound(frequency_hz); }
-    void silence() override { keys_.silence(); }
-    void wait_ms(unsigned milliseconds) override { keys_.wait_ms(milliseconds); }
 
     RunGoesOn error_reported(ErrorKind kind) override;
     RunGoesOn key_unused(UnusedKey why, std::uint8_t key) override;
@@ -117,7 +106,6 @@ class TapeRecorder final : public Device, public ReportListener, public CycleLis
     void record_key(std::uint8_t key, KeyWait wait);
     void add_line(std::string_view keys, std::string_view comment);
 
-    Device& keys_;
     ReportListener* reports_;
     TapeFile& file_;
     const TapeRun& run_;

@@ -110,4 +110,33 @@ class Device {
     virtual void wait_ms(unsigned milliseconds) = 0;
 };
 
+// Passes every call on to the device under it: the base of a device that watches or changes
+// some of the calls, so that every other one, a call added later too, still reaches the device.
+class ForwardingDevice : public Device {
+  public:
+    explicit ForwardingDevice(Device& under) : under_(under) {}
+
+    void present(const ScreenImage& screen) override { under_.present(screen); }
+    bool next_screen_seen() override { return under_.next_screen_seen(); }
+    std::optional<std::uint8_t> read_key(KeyWait wait) override { return under_.read_key(wait); }
+    bool keys_waiting() override { return under_.keys_waiting(); }
+    void drop_rest_of_paste() override { under_.drop_rest_of_paste(); }
+    void put_back_paste_start() override { under_.put_back_paste_start(); }
+    std::uint8_t shift_state() override { return under_.shift_state(); }
+    std::uint8_t video_mode() override { return under_.video_mode(); }
+    void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line) override {
+        under_.set_cursor_shape(start_line, end_line);
+    }
+    void ring_bell() override { under_.ring_bell(); }
+    void sound(unsigned frequency_hz) override { under_.sound(frequency_hz); }
+    void silence() override { under_.silence(); }
+    void wait_ms(unsigned milliseconds) override { under_.wait_ms(milliseconds); }
+
+  protected:
+    Device& under() { return under_; }
+
+  private:
+    Device& under_;
+};
+
 } // namespace rpn

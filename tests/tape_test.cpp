@@ -21,12 +21,16 @@ namespace {
 constexpr std::size_t header_lines = 4;
 
 // The tape's lines after its header, for the keys typed on the scripted device from zeros.
-std::string tape_lines(const std::string& keys, std::uint8_t shift_state = 0) {
+// The keys of one paste, if given, come before the typed keys.
+std::string tape_lines(const std::string& keys, std::uint8_t shift_state = 0,
+                       const std::string& pasted = "") {
     const std::string path =
         ::testing::TempDir() + "rpncalc-tape-" + std::to_string(getpid()) + ".tape";
     std::remove(path.c_str());
     {
-        ScriptedDevice device(keys);
+        ScriptedDevice device("");
+        device.add_paste(pasted);
+        device.add_keys(keys);
         device.set_shift_state(shift_state);
         Tape tape(path, {"test", ""});
         TapeRecorder recorder(device, nullptr, tape);
@@ -108,6 +112,15 @@ TEST(Tape, AFailedCommandAndTheKeyThatClearedItsMessage) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(tape_lines(test.keys), test.lines);
     }
+}
+
+// The tape stands between the program and its device: a paste still stops at its first failed
+// command, and the rest of it is neither typed nor written.
+TEST(Tape, APasteStopsAtItsFirstFailedCommand) {
+    EXPECT_EQ(tape_lines("x", 0, "10\r2\r0/5+"), "10<Enter>      # 10.00000000\n"
+                                                 "2<Enter>       # 2.000000000\n"
+                                                 "0/             # DIV BY ZERO, undone\n"
+                                                 "x              # cleared: 0.000000000\n");
 }
 
 } // namespace
