@@ -15,10 +15,15 @@
 namespace rpn {
 namespace {
 
+// Read from xterm's description once: each setupterm makes a description of its own, and the
+// one it replaces is lost.
 TerminalCapabilities xterm_capabilities() {
-    int error = 0;
-    setupterm("xterm-256color", -1, &error);
-    return TerminalCapabilities::of_terminal();
+    static const TerminalCapabilities capabilities = [] {
+        int error = 0;
+        setupterm("xterm-256color", -1, &error);
+        return TerminalCapabilities::of_terminal();
+    }();
+    return capabilities;
 }
 
 // Whether the model shows every cell of the image as the terminal device draws it.
