@@ -37,8 +37,8 @@ void KeyPosition::type(std::uint8_t key) {
     if (at_ == KeyPlace::operation_prompt && register_operation_for_key(key) != nullptr) {
         at_ = KeyPlace::digit_prompt;
     } else if (at_ != KeyPlace::entry) {
-        // A prompt takes its digit and passes over other keys.
-        if (is_digit(key)) {
+        // A prompt takes its digit, is left with Backspace and passes over other keys.
+        if (is_digit(key) || key == key_backspace) {
             at_ = KeyPlace::entry;
         }
     } else if (ends_entry_key[key] || (key == 'm' && mantissa_.empty() && !in_exponent_)) {

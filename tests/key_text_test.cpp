@@ -63,6 +63,9 @@ TEST(KeyText, TypesTheKeysOfEachToken) {
         {"nor STO's", "[ + 3 4", "[+34"},
         {"a named key inside a word", "2<Enter>3+", "2\r3+"},
         {"a named key after a prompt", "f<Esc>", "f\x1B"},
+        {"a prompt left with Backspace is the entry line again", "f<BS> 5 6", "f\b5\r6"},
+        {"STO's operation prompt too", "[+<BS> 12<BS> 3", "[+\b12\b\r3"},
+        {"so after a number in another form's closing keys", "2e3 m 12<BS> 3", "2000f\bm12\b\r3"},
         {"named keys side by side", "<BS><Esc>", "\b\x1B"},
         {"a < before no letter is R->D", "< 3< <5 <<BS>", "<3<<5<\b"},
         {"a comment to the end of its line", "1 # 2 3\n4", "1\r4"},
@@ -478,6 +481,8 @@ TEST(KeyText, ABlankEndsTheNumberUnderWay) {
         {"Backspace in the exponent", "2e12<BS> 3 -", 20 - 3},
         {"the exponent erased: the mantissa goes on", "2e1<BS> 3 -", 2 - 3},
         {"a line end typed as Enter after Backspace", "12<BS>\r3+4*", (1 + 3) * 4},
+        {"after a prompt left with Backspace", "f<BS> 12<BS> 3 -", 1 - 3},
+        {"after a number in another form and a sign change", "2e3 m 12<BS> 3 -", 1 - 3},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
