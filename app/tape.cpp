@@ -5,6 +5,7 @@
 #include "compute/errors.h"
 #include "language/key_writer.h"
 #include "model/keys.h"
+#include "persist/state_file.h"
 
 #include <algorithm>
 #include <array>
@@ -98,6 +99,18 @@ std::size_t lines_in(std::string_view bytes) {
     return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
 }
 
+// The file that a write through the name reaches, made or not: the links on its way followed,
+// a dangling one too, and the path absolute. Empty where that cannot be told.
+std::filesystem::path file_written_through(std::filesystem::path name) {
+    std::error_code error;
+    if (resolve_links(name)) {
+        return {};
+    }
+    const std::filesystem::path file =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(name, error), error);
+    return error ? std::filesystem::path() : file;
+}
+
 } // namespace
 
 bool names_same_file(const std::string& tape_name, const std::filesystem::path& path) {
@@ -105,8 +118,8 @@ bool names_same_file(const std::string& tape_name, const std::filesystem::path& 
     if (std::filesystem::equivalent(tape_name, path, error)) {
         return true;
     }
-    const std::filesystem::path tape_path = std::filesystem::weakly_canonical(tape_name, error);
-    return !error && tape_path == std::filesystem::weakly_canonical(path, error) && !error;
+    const std::filesystem::path tape_file = file_written_through(tape_name);
+    return !tape_file.empty() && tape_file == file_written_through(path);
 }
 
 TapeFile::TapeFile(const std::string& name) : name_(name) {

@@ -61,7 +61,7 @@ class TapeFile {
 };
 
 // Whether the tape's name and the path name one file: the same file where both exist (through
-// links too), else the same path once made absolute.
+// links too), else the one file that writes through both would make.
 bool names_same_file(const std::string& tape_name, const std::filesystem::path& path);
 
 // What the header says of the run besides its start state.

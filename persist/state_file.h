@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -107,5 +108,9 @@ std::optional<std::string> why_state_cannot_be_saved(const StateFile& file);
 // not be read and so is left alone, the last save that failed. Empty when the file holds the
 // state as last saved.
 std::vector<std::string> state_file_problems(const StateFile& file);
+
+// Follows the symbolic links at path to the file that a write through it reaches, which need
+// not exist yet (a dangling link names the file to make).
+std::error_code resolve_links(std::filesystem::path& path);
 
 } // namespace rpn

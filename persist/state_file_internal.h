@@ -47,10 +47,6 @@ std::optional<std::string> save_state_image(const std::filesystem::path& path,
 std::optional<std::string> try_state_save(const std::filesystem::path& path,
                                           MissingFolders missing_folders);
 
-// Follows the symbolic links at path to the file that a write through it reaches, which need
-// not exist yet (a dangling link names the file to make).
-std::error_code resolve_links(std::filesystem::path& path);
-
 // The folder of a file, "." for a bare name.
 std::filesystem::path folder_of(const std::filesystem::path& file);
 

@@ -102,11 +102,17 @@ kill "$reader"
     grep -qE "^rpncalc: the tape 'slow-reader' lost [0-9]+ lines: its reader does not keep up$" "$WORK/err" ||
     fail "a FIFO whose reader reads nothing: status $status, $(cat "$WORK/out" "$WORK/err")"
 
-# The state file and the tape are never one file, whatever the path.
+# The state file and the tape are never one file, whatever the path, also before either is
+# made.
 ln -s kept.calc link.calc
+ln -s unmade2.calc dangling.calc
+ln -s . here
 check_table check <<'CASES'
 the state file as the tape          | --state kept.calc --tape kept.calc -k 1 | 2 | | rpncalc: --tape names the state file 'kept.calc'; see 'rpncalc --help'
 through a link                      | --state kept.calc --tape link.calc -k 1 | 2 | | rpncalc: --tape names the state file 'kept.calc'; see 'rpncalc --help'
+a file not made yet, named two ways  | --state unmade.calc --tape ./unmade.calc -k 1 | 2 | | rpncalc: --tape names the state file 'unmade.calc'; see 'rpncalc --help'
+a link to a file not made yet       | --state unmade2.calc --tape dangling.calc -k 1 | 2 | | rpncalc: --tape names the state file 'unmade2.calc'; see 'rpncalc --help'
+through a link to its folder        | --state unmade3.calc --tape here/unmade3.calc -k 1 | 2 | | rpncalc: --tape names the state file 'unmade3.calc'; see 'rpncalc --help'
 an empty name                       | --tape '' -k 1                         | 2 | | rpncalc: --tape takes a file name, not ''; see 'rpncalc --help'
 a folder                            | --tape . -k 1                          | 2 | | rpncalc: --tape takes a file, not the folder '.'; see 'rpncalc --help'
 --go-on without --keys              | --go-on                                | 2 | | rpncalc: --go-on needs --keys; see 'rpncalc --help'
