@@ -112,10 +112,10 @@ struct EntryStartState {
     }
 };
 
-// Keys from a script, with the checks before each read.
-class CheckingDevice final : public Device {
+// The keys of the device under it, with the checks before each read.
+class CheckingDevice final : public ForwardingDevice {
   public:
-    explicit CheckingDevice(std::string_view keys) : keys_(std::string(keys)) {}
+    explicit CheckingDevice(Device& keys) : ForwardingDevice(keys) {}
 
     // The run's console and state, which the checks read at each key read.
     void watch(Console& console, const CalcState& calc) {
@@ -123,25 +123,14 @@ class CheckingDevice final : public Device {
         calc_ = &calc;
     }
 
-    void present(const ScreenImage& screen) override { keys_.present(screen); }
     std::optional<std::uint8_t> read_key(KeyWait wait) override {
         if (waits_at_entry_start(*console_)) {
             check_entry_start();
         } else if (shows_error_message(*console_)) {
             error_reported_ = true;
         }
-        return keys_.read_key(wait);
+        return under().read_key(wait);
     }
-    bool keys_waiting() override { return keys_.keys_waiting(); }
-    std::uint8_t shift_state() override { return keys_.shift_state(); }
-    std::uint8_t video_mode() override { return keys_.video_mode(); }
-    void set_cursor_shape(std::uint8_t start_line, std::uint8_t end_line) override {
-        keys_.set_cursor_shape(start_line, end_line);
-    }
-    void ring_bell() override { keys_.ring_bell(); }
-    void sound(unsigned frequency_hz) override { keys_.sound(frequency_hz); }
-    void silence() override { keys_.silence(); }
-    void wait_ms(unsigned milliseconds) override { keys_.wait_ms(milliseconds); }
 
     int entry_starts() const { return entry_starts_; }
     // The state at the last entry start: that of the last completed command.
@@ -155,7 +144,6 @@ class CheckingDevice final : public Device {
              std::to_string(calc_->command_code) + ": " + what);
     }
 
-    ScriptedDevice keys_;
     Console* console_ = nullptr;
     const CalcState* calc_ = nullptr;
     std::optional<EntryStartState> previous_;
@@ -283,7 +271,8 @@ void write_state_file(std::span<const std::uint8_t> bytes) {
 }
 
 void run_checked(std::string_view keys) {
-    CheckingDevice device(keys);
+    ScriptedDevice script{std::string(keys)};
+    CheckingDevice device(script);
     Session session(device);
     CalcState calc;
     StateFile state_file(fuzz_state_file_path());
