@@ -5,7 +5,10 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -55,8 +58,77 @@ int convert(std::span<char, number_text_size> buffer, double value, std::chars_f
     return static_cast<int>(written.ptr - buffer.data());
 }
 
+// Up to this many decimals, and below fixed_form_upper_limit, the fixed text is made by
+// integer arithmetic: the value times ten to the precision fits in 64 bits.
+constexpr int most_exact_decimals = 9;
+constexpr std::array<std::uint64_t, most_exact_decimals + 1> powers_of_ten{
+    1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000, 1'000'000'000};
+constexpr int mantissa_bits = std::numeric_limits<double>::digits;
+// Of the binary point in the 128-bit product: beyond it, the value is far below the fixed form.
+constexpr int most_fraction_bits = 120;
+
+// |value| times ten to the precision, rounded half to even as to_chars rounds the exact binary
+// value, for a value below fixed_form_upper_limit with 0 to 9 decimals: |value| = m / 2^shift
+// exactly, and m * 10^precision is formed and rounded in 128 bits. None for any other value or
+// precision.
+std::optional<std::uint64_t> scaled_and_rounded(double value, int precision) {
+    if (precision < 0 || precision > most_exact_decimals ||
+        !(std::fabs(value) < fixed_form_upper_limit)) {
+        return std::nullopt;
+    }
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, mantissa_bits));
+    // At least 20, as the value is below 2^34.
+    const int shift = mantissa_bits - exponent;
+    if (shift > most_fraction_bits) {
+        return std::nullopt;
+    }
+    const auto scaled = static_cast<unsigned __int128>(mantissa) *
+                        powers_of_ten[static_cast<std::size_t>(precision)];
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    const unsigned __int128 rest = scaled & ((half << 1) - 1);
+    auto rounded = static_cast<std::uint64_t>(scaled >> shift);
+    if (rest > half || (rest == half && (rounded & 1) != 0)) {
+        ++rounded;
+    }
+    return rounded;
+}
+
+// The fixed text of a value whose magnitude times ten to the precision rounds to the integer
+// given: its digits, with zeros in front until one stands before the point ("5" with 2
+// decimals is 0.05), and the point put in. Returns the length of the text.
+int write_fixed(std::span<char, number_text_size> buffer, bool negative, std::uint64_t rounded,
+                int precision) {
+    std::array<char, most_exact_decimals + 1 + std::numeric_limits<std::uint64_t>::digits10 + 1>
+        digits{};
+    char* digits_begin = digits.data() + most_exact_decimals + 1;
+    char* const digits_end =
+        std::to_chars(digits_begin, digits.data() + digits.size(), rounded).ptr;
+    while (digits_end - digits_begin < precision + 1) {
+        *--digits_begin = '0';
+    }
+    char* out = buffer.data();
+    if (negative) {
+        *out++ = '-';
+    }
+    const char* const point = digits_end - precision;
+    out = std::copy(static_cast<const char*>(digits_begin), point, out);
+    if (precision > 0) {
+        *out++ = '.';
+        out = std::copy(point, static_cast<const char*>(digits_end), out);
+    }
+    *out = '\0';
+    return static_cast<int>(out - buffer.data());
+}
+
 // Returns the length of the text. Only for values of the fixed form, whose texts fit.
 int convert_fixed(std::span<char, number_text_size> buffer, double value, int precision) {
+    // to_chars' general algorithm costs ten times the integers' way, and a -k run with a tape
+    // writes X on every line.
+    if (const std::optional<std::uint64_t> rounded = scaled_and_rounded(value, precision)) {
+        return write_fixed(buffer, std::signbit(value), *rounded, precision);
+    }
     return convert(buffer, value, std::chars_format::fixed, precision);
 }
 

@@ -1,10 +1,13 @@
 #include "compute/number_format.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace rpn {
 namespace {
@@ -82,6 +85,48 @@ TEST(NumberFormat, Cases) {
             format_number(text, example.value, example.digits, example.display_mode);
         EXPECT_EQ(result, text.data());
         EXPECT_EQ(std::string(result), example.expected);
+    }
+}
+
+// The fixed text, as printf's "%.*f" writes it (std::to_chars with a precision is defined to
+// write exactly that): the oracle for the fixed form's own integer arithmetic.
+std::string printf_fixed(double value, int precision) {
+    std::array<char, 64> text{};
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), value,
+                                       std::chars_format::fixed, precision);
+    return {text.data(), written.ptr};
+}
+
+// Every value of the fixed form, with each number of digits, shows as printf writes it:
+// random magnitudes over the whole range, and values of few fraction bits, whose decimals end
+// exactly halfway (0.125 with 2 digits), where the rounding goes to the even digit.
+TEST(NumberFormat, FixedTextsAreWhatPrintfWrites) {
+    std::mt19937_64 random(2027);
+    std::vector<double> values = {0.0,   -0.0,  0.5,          1.5,           2.5,
+                                  0.125, 0.375, 9999999999.5, 9999999999.99, 1e-10 * 1.0000001,
+                                  0.1,   0.7,   1.005};
+    for (int index = 0; index < 100'000; ++index) {
+        const double magnitude =
+            std::ldexp(std::uniform_real_distribution<double>(0.5, 1.0)(random),
+                       std::uniform_int_distribution<int>(-33, 34)(random));
+        values.push_back((random() & 1) != 0 ? -magnitude : magnitude);
+        const double halves = std::ldexp(static_cast<double>(random() % 100'000'000),
+                                         -std::uniform_int_distribution<int>(1, 30)(random));
+        values.push_back((random() & 1) != 0 ? -halves : halves);
+    }
+    std::array<char, number_text_size> text;
+    for (const double value : values) {
+        if (!(std::fabs(value) < 1e10) || (value != 0.0 && std::fabs(value) <= 1e-10)) {
+            continue;
+        }
+        for (std::int16_t digits = 0; digits <= 9; ++digits) {
+            std::string expected = printf_fixed(value, digits);
+            if (expected.size() > 11) {
+                expected = printf_fixed(value, digits + 11 - static_cast<int>(expected.size()));
+            }
+            ASSERT_EQ(format_number(text, value, digits, fix), expected)
+                << std::hexfloat << value << " with " << digits << " digits";
+        }
     }
 }
 
