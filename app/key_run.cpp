@@ -26,12 +26,6 @@ namespace {
 
 constexpr int run_failed_status = 1;
 
-// An error's message without the dots and blanks that fill its cells on the X line.
-std::string_view message_of(ErrorKind kind) {
-    std::string_view message = error_messages[kind];
-    return message.substr(0, message.find_last_not_of(". ") + 1);
-}
-
 // The text is read, typed and forgotten a block at a time.
 constexpr std::size_t text_block_size = 1024;
 
@@ -79,7 +73,7 @@ class KeyRun final : public ReportListener {
     bool errors_said() const { return errors_said_; }
 
     RunGoesOn error_reported(ErrorKind kind) override {
-        const std::string message = last_key_place() + ": " + std::string(message_of(kind));
+        const std::string message = last_key_place() + ": " + std::string(error_words(kind));
         if (!go_on_) {
             return stop(message);
         }

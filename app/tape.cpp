@@ -265,11 +265,6 @@ std::string clearing_key_text(std::optional<std::uint8_t> key) {
     return text;
 }
 
-std::string_view message_words(ErrorKind kind) {
-    const std::string_view message = error_messages[kind];
-    return message.substr(0, message.find_last_not_of(". ") + 1);
-}
-
 } // namespace
 
 TapeRecorder::TapeRecorder(Device& keys, ReportListener* reports, Tape& tape)
@@ -349,7 +344,7 @@ RunGoesOn TapeRecorder::error_reported(ErrorKind kind) {
     std::string keys;
     append_key_text(keys, cycle_keys_);
     cycle_keys_.clear();
-    add_line(keys, std::string(message_words(kind)) + ", undone");
+    add_line(keys, std::string(error_words(kind)) + ", undone");
     error_shown_ = true;
     return reports_ != nullptr ? reports_->error_reported(kind) : RunGoesOn::yes;
 }

@@ -45,6 +45,13 @@ static_assert([] {
     return true;
 }());
 
+// An error's message without the dots and blanks that fill its cells on the X line, as the
+// shell's messages and the tape give it.
+constexpr std::string_view error_words(ErrorKind kind) {
+    const std::string_view message = error_messages[kind];
+    return message.substr(0, message.find_last_not_of(". ") + 1);
+}
+
 // A value, or the error that took its place.
 template <typename Value> class Result {
   public:
